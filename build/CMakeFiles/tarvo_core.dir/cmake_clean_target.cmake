@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libtarvo_core.a"
+)

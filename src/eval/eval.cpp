@@ -1,0 +1,211 @@
+// Material, piece-square tables and the pawn, rook, queen and king terms,
+// weighted by the game phase of the side to move.
+#include "eval/eval.h"
+
+#include <cstdint>
+
+#include "position/position.h"
+#include "uci/timeman.h"
+
+int pawn_count[2][10];
+int rear_pawn_rank[2][10];
+
+namespace {
+
+// Tables written as on a board, rank 8 first; read with table[8 - rank][file - 1].
+using SquareTable = int[8][8];
+
+constexpr SquareTable king_table = {
+    {-24, -24, -28, -28, -28, -28, -24, -24}, {-20, -20, -24, -24, -24, -24, -20, -20},
+    {-16, -16, -20, -20, -20, -20, -16, -16}, {-12, -12, -16, -16, -16, -16, -12, -12},
+    {-8, -8, -12, -12, -12, -12, -8, -8},     {-4, -4, -8, -8, -8, -8, -4, -4},
+    {-2, -2, -4, -4, -4, -4, -2, -2},         {4, 12, 6, 0, 0, 8, 12, 4},
+};
+
+constexpr SquareTable king_end_table = {
+    {-8, -4, -2, 0, 0, -2, -4, -8}, {-4, 0, 2, 2, 2, 2, 0, -4},   {-2, 2, 8, 8, 8, 8, 2, -2},
+    {0, 2, 8, 12, 12, 8, 2, 0},     {0, 2, 8, 12, 12, 8, 2, 0},   {-2, 2, 8, 8, 8, 8, 2, -2},
+    {-4, 0, 2, 2, 2, 2, 0, -4},     {-8, -4, -2, 0, 0, -2, -4, -8},
+};
+
+constexpr SquareTable bishop_table = {
+    {-8, -4, -4, -4, -4, -4, -4, -8}, {-4, 8, 4, 6, 6, 4, 8, -4}, {-4, 4, 4, 8, 8, 4, 4, -4},
+    {-4, 4, 8, 2, 2, 8, 2, -4},       {-4, 4, 8, 2, 2, 8, 2, -4}, {-4, 4, 4, 8, 8, 4, 4, -4},
+    {-4, 8, 4, 6, 6, 4, 8, -4},       {-8, -4, -4, -4, -4, -4, -4, -8},
+};
+
+constexpr SquareTable knight_table = {
+    {-8, -4, -4, -4, -4, -4, -4, -8}, {-4, 0, 0, 2, 2, 0, 0, -4}, {-4, 0, 4, 4, 4, 4, 0, -4},
+    {-4, 0, 4, 8, 8, 4, 0, -4},       {-4, 0, 4, 8, 8, 4, 0, -4}, {-4, 0, 4, 4, 4, 4, 0, -4},
+    {-4, 0, 0, 2, 2, 0, 0, -4},       {-8, -4, -4, -4, -4, -4, -4, -8},
+};
+
+constexpr SquareTable pawn_table = {
+    {0, 0, 0, 0, 0, 0, 0, 0},     {5, 10, 15, 20, 20, 15, 10, 5}, {4, 8, 12, 16, 16, 12, 8, 4},
+    {3, 6, 9, 12, 12, 9, 6, 3},   {2, 4, 6, 8, 8, 6, 4, 2},       {1, 2, 3, 4, 4, 3, 2, 1},
+    {0, 0, 0, -4, -4, 0, 0, 0},   {0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+constexpr int at(const SquareTable& t, int file, int rank) { return t[8 - rank][file - 1]; }
+
+// Phase-dependent weights, by OPENING, MIDDLE_GAME, END_GAME.
+constexpr int backward_weight[3] = {-2, -4, -6};
+constexpr int isolated_weight[3] = {-2, -4, -6};
+constexpr int doubled_weight[3] = {-1, -2, -4};
+constexpr int passed_factor[3] = {2, 4, 6};
+constexpr int supported_passed_weight[3] = {4, 8, 12};
+constexpr int rook_seventh_weight[3] = {4, 8, 12};
+constexpr int castled_weight[3] = {16, 24, 0};
+constexpr int cannot_castle_weight[3] = {-4, -8, 0};
+constexpr int shield_distance_weight[3] = {-4, -8, 0};
+constexpr int shield_missing_weight[3] = {-8, -16, 0};
+
+constexpr int material[7] = {0, 100, 300, 300, 500, 900, 0};
+
+bool own_piece_on(int s, int c) {
+    const int v = board[s];
+    return v != EMPTY && v != OFF_BOARD && color_of(v) == c;
+}
+
+int pawn_terms(int c, int f, int rr, int phase) {
+    const int other = c ^ 1;
+    const auto rel = [c](int absolute_rank) { return relative_rank[c][absolute_rank]; };
+    const int table_value = pawn_table[8 - rr][f - 1];
+    int sum = 100 + table_value;
+
+    const bool backward = rr < rel(rear_pawn_rank[c][f + 1]) && rr < rel(rear_pawn_rank[c][f - 1]);
+    bool isolated = false;
+    if (backward) {
+        if (!(phase == OPENING && rr == 2)) sum += backward_weight[phase];
+        isolated = pawn_count[c][f + 1] == 0 && pawn_count[c][f - 1] == 0;
+        if (isolated) sum += isolated_weight[phase];
+    }
+    if (pawn_count[other][f] == 0) {
+        if (backward) sum -= 4;
+        if (isolated) sum -= 8;
+    }
+    if (pawn_count[c][f] > 1) sum += (pawn_count[c][f] - 1) * doubled_weight[phase];
+
+    if (pawn_count[other][f] == 0 && rr >= rel(rear_pawn_rank[other][f - 1]) &&
+        rr >= rel(rear_pawn_rank[other][f + 1])) {
+        sum += passed_factor[phase] * table_value;
+        if (!isolated) {
+            const int own = rel(rear_pawn_rank[c][f]);
+            if (own - rel(rear_pawn_rank[c][f + 1]) == 1 || own - rel(rear_pawn_rank[c][f - 1]) == 1)
+                sum += supported_passed_weight[phase];
+        }
+    }
+    return sum;
+}
+
+int king_terms(int c, int f, int r, int rr, int phase) {
+    if (phase == END_GAME) return at(king_end_table, f, r);
+    int sum = king_table[8 - rr][f - 1];
+    const int s = castle_status[game_ply];
+    if ((s & castled_mask[c]) != 0)
+        sum += castled_weight[phase];
+    else if ((s & castle_keep_mask[c]) == 0)
+        sum += cannot_castle_weight[phase];
+    for (int ff : {f, f + 1, f - 1}) {
+        const int q = relative_rank[c][rear_pawn_rank[c][ff]];
+        if (pawn_count[c][ff] > 0 && q > rr)
+            sum += (q - rr - 1) * shield_distance_weight[phase];
+        else
+            sum += shield_missing_weight[phase];
+    }
+    return sum;
+}
+
+int queen_terms(int c, int phase) {
+    int sum = material[QUEEN];
+    if (phase != OPENING) return sum;
+    const int home_rank = relative_rank[c][1];
+    if (moved[square_of(4, home_rank)] == 0) return sum;
+    for (int file : {2, 3, 6, 7})
+        if (moved[square_of(file, home_rank)] == 0) return sum - 8;
+    return sum;
+}
+
+// Opening: a centre pawn still at home behind one of its own pieces.
+int blocked_centre_pawns(int c) {
+    int sum = 0;
+    const int home_rank = relative_rank[c][2];
+    const int front_rank = relative_rank[c][3];
+    for (int file : {4, 5})
+        if (moved[square_of(file, home_rank)] == 0 && own_piece_on(square_of(file, front_rank), c)) sum -= 16;
+    return sum;
+}
+
+}  // namespace
+
+int game_phase_of(int c) {
+    if (piece_count < 5) return END_GAME;
+    const int home_rank = relative_rank[c][1];
+    int left = 0;
+    for (int file = 2; file <= 7; ++file)
+        if (moved[square_of(file, home_rank)] != 0) ++left;
+    const int s = castle_status[game_ply];
+    if ((s & castled_mask[c]) != 0) return MIDDLE_GAME;
+    if ((s & castle_keep_mask[c]) == 0 && left >= 3) return MIDDLE_GAME;
+    if (game_ply > 20) return MIDDLE_GAME;
+    return OPENING;
+}
+
+int evaluate_side(int c) {
+    const int phase = game_phase;
+    const int other = c ^ 1;
+    int sum = 0;
+    for (int k = 1; k <= pieces_number[c]; ++k) {
+        const int s = pieces[c][k];
+        if (s == 0) continue;
+        const int f = square_file[s];
+        const int r = square_rank[s];
+        const int rr = relative_rank[c][r];
+        switch (type_of(board[s])) {
+            case PAWN: sum += pawn_terms(c, f, rr, phase); break;
+            case KNIGHT: sum += material[KNIGHT] + at(knight_table, f, r); break;
+            case BISHOP: sum += material[BISHOP] + at(bishop_table, f, r); break;
+            case ROOK:
+                sum += material[ROOK];
+                if (rr == 7) sum += rook_seventh_weight[phase];
+                if (pawn_count[c][f] == 0) sum += pawn_count[other][f] == 0 ? 8 : 4;
+                break;
+            case QUEEN: sum += queen_terms(c, phase); break;
+            case KING: sum += king_terms(c, f, r, rr, phase); break;
+            default: break;
+        }
+    }
+    if (phase == OPENING) sum += blocked_centre_pawns(c);
+    return sum;
+}
+
+int evaluate() {
+    for (int f = 0; f < 10; ++f) {
+        pawn_count[BLACK][f] = pawn_count[WHITE][f] = 0;
+        rear_pawn_rank[BLACK][f] = 2;
+        rear_pawn_rank[WHITE][f] = 7;
+    }
+    for (int c : {BLACK, WHITE})
+        for (int k = 1; k <= pieces_number[c]; ++k) {
+            const int s = pieces[c][k];
+            if (s == 0 || type_of(board[s]) != PAWN) continue;
+            const int f = square_file[s];
+            const int r = square_rank[s];
+            ++pawn_count[c][f];
+            if (relative_rank[c][r] < relative_rank[c][rear_pawn_rank[c][f]]) rear_pawn_rank[c][f] = r;
+        }
+    game_phase = game_phase_of(active_color);
+    int v = evaluate_side(active_color) - evaluate_side(active_color ^ 1);
+
+    if (game_phase == END_GAME && piece_count < start_piece_count) {
+        if (v > 200) v += 16;
+        if (v < 150) v -= 8;
+    }
+    if (v > 150) {
+        // The opponent's clock: a winning side avoids repeating while it has time.
+        const int64_t opponent = computer_color == WHITE ? int64_t{btime} + 6 * int64_t{binc}
+                                                         : int64_t{wtime} + 6 * int64_t{winc};
+        if (opponent > 6 * int64_t{base_time} || movestogo > 4) v -= 16 * repeats;
+    }
+    return v;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstdio>
+
+// Writes the board diagram to the stream.
+void display_board(FILE* stream);

@@ -1,0 +1,98 @@
+#include "frontend/computer.h"
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "frontend/config.h"
+#include "frontend/main_loop.h"
+#include "frontend/output.h"
+#include "frontend/platform.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "uci/timeman.h"
+
+int last_phase = 3;
+
+namespace {
+
+constexpr const char* phase_names[3] = {"opening", "middle of game", "end of game"};
+constexpr const char* result_lines[6] = {
+    "",
+    "1-0 (white mates)\n",
+    "0-1 (black mates)\n",
+    "1/2-1/2 (draw - fifty move)\n",
+    "1/2-1/2 (draw - 3 repetitions)\n",
+    "1/2-1/2 (draw - stalemate)\n",
+};
+
+void announce_result() {
+    if (result < 1 || result > 5) return;
+    print_msg(true, "%s", uci_mode ? "info string " : "\n   ");
+    print_msg(true, "%s", result_lines[result]);
+}
+
+void announce_move(const char* text, bool searched) {
+    if (uci_mode) {
+        print_msg(true, "bestmove %s\n", text);
+        return;
+    }
+    print_msg(true, "\n   %s plays %s\n", PROGRAM_NAME, text);
+    // After a book move the node count is the last search's: no timing line.
+    if (searched && nodes != 0) {
+        const double seconds = clock_seconds(start_time, read_clock());
+        const long long nps = seconds > 0 ? to_integer(static_cast<double>(nodes) / seconds) : 0;
+        print_msg(true, "\n   Elapsed time %.1f - ", seconds);
+        print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(nodes), nps);
+    }
+    draw_board(show_board);
+}
+
+bool engine_is_mated_or_drawn() {
+    const int engine = computer_color;
+    return (engine == BLACK && result == 1) || (engine == WHITE && result == 2) || result >= 3;
+}
+
+}  // namespace
+
+void computer_plays() {
+    const int phase = game_phase_of(active_color);
+    if (phase != last_phase) {
+        print_msg(true, "%s %s is in the %s.\n", uci_mode ? "info string" : "\n  ", PROGRAM_NAME, phase_names[phase]);
+        last_phase = phase;
+    }
+    start_time = read_clock();
+
+    if (game_ply >= MAX_GAME_PLY) {
+        print_msg(true, "%s", uci_mode ? "info string ERROR : The game is too long, no more moves can be played.\n"
+                                       : "\n   ERROR : The game is too long, no more moves can be played.\n");
+        if (uci_mode) print_msg(true, "bestmove 0000\n");
+        return;
+    }
+
+    Move m{};
+    bool from_book = false;
+    if (use_book && game_ply <= 40) from_book = choose_book_move(m);
+    if (!from_book) {
+        if (!uci_mode) print_msg(true, "\n");
+        think(m);
+    }
+
+    if (engine_is_mated_or_drawn()) {
+        announce_result();
+        return;
+    }
+    // No iteration counted: there is no move to play or announce.
+    if (m.code == 0) return;
+
+    char text[6];
+    move_to_text(m, text);
+    make_move(m);
+    build_piece_lists();
+    announce_move(text, !from_book);
+
+    if (is_repetition())
+        result = 4;
+    else if (halfmove > 100)
+        result = 3;
+    if (result != 0) announce_result();
+}

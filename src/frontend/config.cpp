@@ -1,0 +1,126 @@
+// Configuration reader. Its messages go straight to standard output: the log
+// is not open yet when it first runs.
+#include "frontend/config.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/output.h"
+#include "frontend/text.h"
+
+bool blind_game;
+bool show_board;
+bool search_on_depth;
+bool use_book;
+bool use_captured;
+bool use_history;
+bool use_killers;
+bool use_log;
+bool use_null_move;
+bool use_pv;
+bool use_ttable;
+int max_iterative_depth;
+int max_search_time;
+int min_iterative_depth;
+int ttable_size;
+int time_in_console_mode;
+char black_book_path[TEXT_SETTING_SIZE];
+char lan_games_file_path[TEXT_SETTING_SIZE];
+char pgn_games_file_path[TEXT_SETTING_SIZE];
+char start_position[TEXT_SETTING_SIZE] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+char white_book_path[TEXT_SETTING_SIZE];
+
+namespace {
+
+struct FlagKey { const char* key; bool* value; bool fallback; };
+struct IntKey { const char* key; int* value; int fallback; };
+struct TextKey { const char* key; char* value; const char* fallback; };
+
+const FlagKey flag_keys[] = {
+    {"blind_game", &blind_game, false},   {"show_board", &show_board, true},
+    {"search_on_depth", &search_on_depth, false}, {"use_book", &use_book, true},
+    {"use_captured", &use_captured, true}, {"use_history", &use_history, true},
+    {"use_killers", &use_killers, true},   {"use_log", &use_log, false},
+    {"use_null_move", &use_null_move, true}, {"use_pv", &use_pv, true},
+    {"use_ttable", &use_ttable, true},
+};
+
+const IntKey int_keys[] = {
+    {"max_iterative_depth", &max_iterative_depth, 30}, {"max_search_time", &max_search_time, 3600000},
+    {"min_iterative_depth", &min_iterative_depth, 4},  {"ttable_size", &ttable_size, 64},
+    {"time_in_console_mode", &time_in_console_mode, 5000},
+};
+
+const TextKey text_keys[] = {
+    {"black_book_path", black_book_path, ""},
+    {"lan_games_file_path", lan_games_file_path, ""},
+    {"pgn_games_file_path", pgn_games_file_path, ""},
+    {"start_position", start_position, STANDARD_START_POSITION},
+    {"white_book_path", white_book_path, ""},
+};
+
+void apply_defaults() {
+    for (const auto& k : flag_keys) *k.value = k.fallback;
+    for (const auto& k : int_keys) *k.value = k.fallback;
+    for (const auto& k : text_keys) copy_text(k.value, TEXT_SETTING_SIZE, k.fallback);
+}
+
+// The value of a text key: the rest of the line after the blank that ends the
+// key, up to the first ";".
+void read_text_value(const char* rest, char* value) {
+    size_t n = 0;
+    while (rest[n] != '\0' && rest[n] != ';' && n + 1 < TEXT_SETTING_SIZE) {
+        value[n] = rest[n];
+        ++n;
+    }
+    value[n] = '\0';
+}
+
+void apply_line(const char* line) {
+    char key[TEXT_SETTING_SIZE];
+    char value[TEXT_SETTING_SIZE];
+    size_t pos = 0;
+    if (!next_word(line, &pos, key, sizeof key)) return;
+    const size_t key_end = pos;
+    const bool has_value = next_word(line, &pos, value, sizeof value);
+
+    for (const auto& k : flag_keys) {
+        if (std::strcmp(key, k.key) != 0) continue;
+        if (has_value && std::strcmp(value, "yes") == 0)
+            *k.value = true;
+        else if (has_value && std::strcmp(value, "no") == 0)
+            *k.value = false;
+        else
+            std::printf("   ERROR : Unknown value for parameter %s (%s)\n", key, has_value ? value : "");
+        return;
+    }
+    for (const auto& k : int_keys) {
+        if (std::strcmp(key, k.key) != 0) continue;
+        if (has_value) *k.value = parse_int(value);
+        return;
+    }
+    for (const auto& k : text_keys) {
+        if (std::strcmp(key, k.key) != 0) continue;
+        if (line[key_end] == ' ') read_text_value(line + key_end + 1, k.value);
+        return;
+    }
+    // max_book_ply is read and has no effect; other keys are ignored.
+}
+
+}  // namespace
+
+void read_config_file() {
+    FILE* file = std::fopen(CONFIG_FILE_PATH, "r");
+    if (!file) {
+        std::printf("\n   WARNING : %s can't open the config file %s\n", PROGRAM_NAME, CONFIG_FILE_PATH);
+        std::printf("\n   It continues with default values.\n");
+        apply_defaults();
+        return;
+    }
+    static char line[4096];
+    while (read_text_line(file, line, sizeof line)) {
+        if (line[0] == '#') continue;
+        apply_line(line);
+    }
+    std::fclose(file);
+}

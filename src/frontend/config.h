@@ -1,0 +1,31 @@
+// Settings read from etc/config_file.txt, named after their keys.
+#pragma once
+
+inline constexpr const char* CONFIG_FILE_PATH = "etc/config_file.txt";
+inline constexpr const char* STANDARD_START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr int TEXT_SETTING_SIZE = 4096;
+
+extern bool blind_game;
+extern bool show_board;
+extern bool search_on_depth;
+extern bool use_book;
+extern bool use_captured;
+extern bool use_history;
+extern bool use_killers;
+extern bool use_log;
+extern bool use_null_move;
+extern bool use_pv;
+extern bool use_ttable;
+extern int max_iterative_depth;
+extern int max_search_time;
+extern int min_iterative_depth;
+extern int ttable_size;
+extern int time_in_console_mode;
+extern char black_book_path[TEXT_SETTING_SIZE];
+extern char lan_games_file_path[TEXT_SETTING_SIZE];
+extern char pgn_games_file_path[TEXT_SETTING_SIZE];
+extern char start_position[TEXT_SETTING_SIZE];
+extern char white_book_path[TEXT_SETTING_SIZE];
+
+// Applies the file, or the defaults when it is missing, to the settings.
+void read_config_file();

@@ -1,0 +1,187 @@
+// Console commands for a person at the terminal.
+#include "frontend/console.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/board_display.h"
+#include "frontend/computer.h"
+#include "frontend/config.h"
+#include "frontend/main_loop.h"
+#include "frontend/output.h"
+#include "frontend/text.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/tt.h"
+#include "tools/pgn.h"
+#include "uci/uci.h"
+
+namespace {
+
+constexpr const char* HELP_FILE_PATH = "etc/help_file.txt";
+constexpr int MAKEBOOK_MIN_PLY = 10;
+constexpr int MAKEBOOK_MAX_PLY = 40;
+
+const char* yes_no(bool flag) { return flag ? "yes" : "no"; }
+
+void switch_forced_mode() {
+    forced_mode = !forced_mode;
+    computer_color = active_color ^ 1;
+    print_msg(true, "\n   %s is%s in forced mode.\n", PROGRAM_NAME, forced_mode ? "" : " not");
+}
+
+void list_game() {
+    if (game_ply == 0) {
+        print_msg(true, "\n   The game list is empty.\n");
+        return;
+    }
+    print_msg(true, "\n");
+    for (int i = 0; i < game_ply; ++i) {
+        const Move& m = game_moves[i];
+        char text[6];
+        move_to_text(m, text);
+        print_msg(true, "%2d %c%d%c%c%d%c\n", i + 1, text[0], square_rank[m.from], m.captured ? 'x' : '-', text[2],
+                  square_rank[m.to], text[4] ? text[4] : ' ');
+    }
+}
+
+void print_help() {
+    FILE* file = std::fopen(HELP_FILE_PATH, "r");
+    if (!file) {
+        print_msg(true, "   ERROR : %s can't open the help file %s !\n", PROGRAM_NAME, HELP_FILE_PATH);
+        return;
+    }
+    static char line[4096];
+    bool newline = false;
+    while (read_text_line(file, line, sizeof line, &newline)) {
+        if (line[0] == '#') continue;
+        print_msg(true, "%s%s", line, newline ? "\n" : "");
+    }
+    std::fclose(file);
+}
+
+// "makebook w 20": the colour is the tenth character, the number starts at
+// the twelfth (leading blanks allowed).
+void make_book(const char* line) {
+    const size_t length = std::strlen(line);
+    const char color = length > 9 ? line[9] : '\0';
+    bool has_number = false;
+    int number = 0;
+    if (length > 11) {
+        const char* q = line + 11;
+        while (*q == ' ') ++q;
+        const char* digits = (*q == '+' || *q == '-') ? q + 1 : q;
+        has_number = std::isdigit(static_cast<unsigned char>(*digits)) != 0;
+        if (has_number) number = parse_int(q);
+    }
+    if ((color == 'w' || color == 'b') && has_number && number >= MAKEBOOK_MIN_PLY && number <= MAKEBOOK_MAX_PLY) {
+        convert_pgn_games(color == 'w' ? white_book_path : black_book_path, number);
+        return;
+    }
+    print_msg(true, "\n   makebook w|b <%d..%d> (color and max ply are required)\n", MAKEBOOK_MIN_PLY,
+              MAKEBOOK_MAX_PLY);
+}
+
+void new_console_game() {
+    new_game();
+    print_msg(true, "\n   %s will play a new game.\n", PROGRAM_NAME);
+    draw_board(show_board);
+}
+
+void take_back() {
+    if (game_ply == 0) {
+        print_msg(true, "\n   There's no move to take back\n");
+        return;
+    }
+    undo_game_move();
+    build_piece_lists();
+    display_board(stdout);
+    result = 0;
+    forced_mode = true;
+    print_msg(true, "\n   %s is in forced mode.\n", PROGRAM_NAME);
+    computer_color = active_color ^ 1;
+}
+
+}  // namespace
+
+void print_search_settings() {
+    print_msg(true, "\n   Configuration of the program :\n");
+    print_msg(true, "     Captured moves       %3s", yes_no(use_captured));
+    print_msg(true, "   Min iterative depth  %3d\n", min_iterative_depth);
+    print_msg(true, "     Follow PV            %3s", yes_no(use_pv));
+    print_msg(true, "   Max iterative depth  %3d\n", max_iterative_depth);
+    print_msg(true, "     History heuristic    %3s", yes_no(use_history));
+    print_msg(true, "   Search on depth      %3s\n", yes_no(search_on_depth));
+    print_msg(true, "     Killer moves         %3s", yes_no(use_killers));
+    print_msg(true, "   Transposition table  %3s\n", yes_no(use_ttable));
+    print_msg(true, "     Null move algorithm  %3s", yes_no(use_null_move));
+    if (use_ttable)
+        print_msg(true, "     %llu MB for %llu entries\n", static_cast<unsigned long long>(tt_entries / 32768),
+                  static_cast<unsigned long long>(tt_entries));
+}
+
+void print_config() {
+    print_msg(true, "\n   Compiler directives :\n");
+    print_msg(true, "     No debug mode\n");
+    print_search_settings();
+    print_msg(true, "\n   Additional informations on the game :\n");
+    print_msg(true, "     Blind game           %3s", yes_no(blind_game));
+    print_msg(true, "   Openings book        %s\n", yes_no(use_book));
+    print_msg(true, "     Log informations     %3s", yes_no(use_log));
+    print_msg(true, "   Time in console mode %d s\n", time_in_console_mode / 1000);
+}
+
+bool console_command(const char* line) {
+    auto is = [line](const char* word) { return std::strcmp(line, word) == 0; };
+    if (is("blind")) {
+        show_board = false;
+        blind_game = true;
+        print_msg(true, "\n   You play a blind game.\n");
+    } else if (is("no blind")) {
+        blind_game = false;
+        show_board = true;
+        print_msg(true, "\n   Informations about the thinking will be displayed.\n");
+    } else if (is("board") || is("b")) {
+        show_board = true;
+        draw_board(true);
+    } else if (is("no board")) {
+        show_board = false;
+        print_msg(true, "\n   %s will not show the board.\n", PROGRAM_NAME);
+    } else if (is("book")) {
+        use_book = true;
+        print_msg(true, "\n   %s will use the openings book.\n", PROGRAM_NAME);
+    } else if (is("no book")) {
+        use_book = false;
+        print_msg(true, "\n   %s will not use the openings book.\n", PROGRAM_NAME);
+    } else if (is("config") || is("c")) {
+        print_config();
+    } else if (is("console")) {
+        forced_mode = false;
+        uci_mode = false;
+        show_board = true;
+        print_msg(true, "\n   %s is now in console mode.\n", PROGRAM_NAME);
+    } else if (is("force") || is("f")) {
+        switch_forced_mode();
+    } else if (is("game")) {
+        list_game();
+    } else if (is("help") || is("h")) {
+        print_help();
+    } else if (starts_with(line, "makebook")) {
+        make_book(line);
+    } else if (is("new") || is("n")) {
+        new_console_game();
+    } else if (is("pgn")) {
+        convert_pgn_games(lan_games_file_path, 256);
+    } else if (is("play") || is("p")) {
+        computer_color = active_color;
+        computer_plays();
+    } else if (is("quit") || is("q")) {
+        quit_program(0);
+    } else if (is("replay") || is("r")) {
+        take_back();
+    } else {
+        return false;
+    }
+    return true;
+}

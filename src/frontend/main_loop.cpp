@@ -1,0 +1,134 @@
+#include "frontend/main_loop.h"
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/board_display.h"
+#include "frontend/computer.h"
+#include "frontend/config.h"
+#include "frontend/console.h"
+#include "frontend/output.h"
+#include "frontend/text.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/tt.h"
+#include "tools/debug.h"
+#include "uci/uci.h"
+
+char input_line[INPUT_LINE_SIZE] = "no input yet";
+bool forced_mode;
+bool uci_mode;
+
+namespace {
+
+// A typed move: four characters letter, digit, letter, digit.
+bool looks_like_move(const char* line) {
+    const auto* u = reinterpret_cast<const unsigned char*>(line);
+    for (int i = 0; i < 4; ++i) {
+        if (u[i] == '\0') return false;
+        const bool ok = i % 2 == 0 ? std::isalpha(u[i]) : std::isdigit(u[i]);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void play_typed_move(const char* line) {
+    int code = 0;
+    if (!parse_move(line, code)) {
+        print_msg(true, "\n   ERROR : This is not a possible move.\n");
+        return;
+    }
+    if (game_ply >= MAX_GAME_PLY) {
+        print_msg(true, "\n   ERROR : The game is too long, no more moves can be played.\n");
+        return;
+    }
+    Move m;
+    if (!find_legal_move(code, m)) {
+        print_msg(true, "\n   ERROR : The move is not legal.\n");
+        return;
+    }
+    make_move(m);
+    build_piece_lists();
+    draw_board(show_board);
+}
+
+}  // namespace
+
+void draw_board(bool screen) {
+    if (screen) display_board(stdout);
+    if (use_log && log_file) display_board(log_file);
+}
+
+void set_start_position() {
+    if (!read_fen(start_position)) read_fen(STANDARD_START_POSITION);
+}
+
+void init_program() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::signal(SIGINT, SIG_IGN);
+    std::srand(64);
+    read_config_file();
+    if (use_log && !open_log()) {
+        std::printf("\n   ERROR : %s can't open the log file %s !\n", PROGRAM_NAME, LOG_FILE_PATH);
+        quit_program(1);
+    }
+    forced_mode = false;
+    uci_mode = false;
+    init_hash_keys();
+    if (use_ttable) tt_allocate();
+    print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);
+    print_msg(true, "\n        by %s\n", AUTHOR);
+    print_msg(true, "\n        Type help to display help !\n");
+    set_start_position();
+    draw_board(show_board);
+}
+
+bool read_input_line() {
+    size_t n = 0;
+    int ch;
+    bool any = false;
+    while ((ch = std::getchar()) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        if (n + 1 < INPUT_LINE_SIZE) input_line[n++] = static_cast<char>(ch);
+    }
+    input_line[n] = '\0';
+    if (!any) return false;
+    log_input_line(input_line);
+    return true;
+}
+
+void handle_line(const char* line) {
+    if (looks_like_move(line)) {
+        play_typed_move(line);
+        return;
+    }
+    if (uci_command(line) || console_command(line) || debug_command(line)) return;
+    print_msg(true, "\n   ERROR : Unknown input : %s\n", line);
+}
+
+bool main_loop_step() {
+    if (computer_color == active_color && !forced_mode && result == 0) computer_plays();
+    if (!uci_mode) print_msg(true, "\n%s -> ", PROGRAM_NAME);
+    if (!read_input_line()) return false;
+    handle_line(input_line);
+    return true;
+}
+
+void quit_program(int status) {
+    tt_free();
+    if (log_file) close_log();
+    if (!uci_mode) {
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+        // Under Windows this waits for a key; elsewhere the shell reports
+        // that there is no such command and returns at once.
+        if (std::system("pause") == -1) {
+        }
+    }
+    std::exit(status);
+}

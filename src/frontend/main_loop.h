@@ -1,0 +1,28 @@
+// Start-up, the main input loop and the way out of the program.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr const char* VERSION = "2.0.0.0 tv";
+inline constexpr const char* AUTHOR = "the Tarvo developers";
+constexpr size_t INPUT_LINE_SIZE = 4096;
+
+extern char input_line[INPUT_LINE_SIZE];
+extern bool forced_mode;
+extern bool uci_mode;
+
+void init_program();
+// Reads one line of standard input; false at the end of input.
+bool read_input_line();
+// Handles one input line: a typed move or a command of the three tables.
+void handle_line(const char* line);
+// One pass of the main loop: the engine's turn, the prompt, one line.
+// Returns false at the end of input.
+bool main_loop_step();
+[[noreturn]] void quit_program(int status);
+
+// Draws the board on the screen (when screen is true) and into the log.
+void draw_board(bool screen);
+// Sets up start_position as a new game does, falling back on the standard
+// initial position when the configured one is refused.
+void set_start_position();

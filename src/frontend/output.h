@@ -1,0 +1,21 @@
+// The one print routine and the log file.
+#pragma once
+
+#include <cstdio>
+
+inline constexpr const char* PROGRAM_NAME = "Tarvo";
+inline constexpr const char* LOG_FILE_PATH = "log/log_file.txt";
+
+extern FILE* log_file;
+
+// Writes the formatted text to standard output when screen is true and, while
+// logging is on, to the log, which is flushed at once. Returns the number of
+// characters of the last write.
+int print_msg(bool screen, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Opens the log for writing; false when it cannot be opened.
+bool open_log();
+void close_log();
+
+// Writes an input line into the log as "\nInput  : %s\n".
+void log_input_line(const char* line);

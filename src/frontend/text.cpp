@@ -1,0 +1,74 @@
+#include "frontend/text.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+void copy_text(char* dst, size_t cap, const char* src) {
+    if (cap == 0) return;
+    size_t n = 0;
+    while (n + 1 < cap && src[n] != '\0') {
+        dst[n] = src[n];
+        ++n;
+    }
+    dst[n] = '\0';
+}
+
+bool read_text_line(FILE* file, char* buf, size_t cap, bool* had_newline) {
+    size_t n = 0;
+    bool any = false;
+    bool newline = false;
+    int ch;
+    while ((ch = std::fgetc(file)) != EOF) {
+        any = true;
+        if (ch == '\n') {
+            newline = true;
+            break;
+        }
+        if (n + 1 < cap) buf[n++] = static_cast<char>(ch);
+    }
+    // A carriage return before the line feed belongs to the line end.
+    if (newline && n > 0 && buf[n - 1] == '\r') --n;
+    if (cap > 0) buf[n] = '\0';
+    if (had_newline) *had_newline = newline;
+    return any;
+}
+
+int parse_int(const char* text) {
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    long long value = 0;
+    while (std::isdigit(static_cast<unsigned char>(*text))) {
+        value = value * 10 + (*text++ - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool starts_with(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool next_word(const char* text, size_t* pos, char* word, size_t cap, size_t* length) {
+    size_t i = *pos;
+    while (text[i] == ' ') ++i;
+    if (text[i] == '\0') {
+        *pos = i;
+        return false;
+    }
+    size_t n = 0;
+    size_t len = 0;
+    while (text[i] != ' ' && text[i] != '\0') {
+        if (n + 1 < cap) word[n++] = text[i];
+        ++i;
+        ++len;
+    }
+    if (cap > 0) word[n] = '\0';
+    if (length) *length = len;
+    *pos = i;
+    return true;
+}

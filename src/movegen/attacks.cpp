@@ -1,0 +1,130 @@
+// Attacks, check and legality.
+//
+// is_attacked answers exactly what a scan of the sixteen rays outward from
+// the square answers, but looks from the attacker's side instead: each piece
+// of the attacking colour is tested against a table of the square differences
+// it can attack along, and only a slider's path is walked. With at most
+// sixteen pieces this is far cheaper than walking every ray.
+#include <array>
+#include <cstdint>
+
+#include "movegen/movegen.h"
+
+namespace {
+
+constexpr int DELTA_OFFSET = 77;
+
+struct DeltaInfo {
+    uint16_t attackers;  // bit p set: piece code p can attack across this difference
+    int8_t step;         // unit step from attacker to target for the line pieces
+};
+
+constexpr uint16_t bit(int piece) { return static_cast<uint16_t>(1u << piece); }
+
+constexpr std::array<DeltaInfo, 2 * DELTA_OFFSET + 1> make_delta_table() {
+    std::array<DeltaInfo, 2 * DELTA_OFFSET + 1> t{};
+    for (int i = 1; i <= 8; ++i) {
+        const int d = directions[i];
+        const bool diagonal = (i % 2) == 0;
+        for (int k = 1; k <= 7; ++k) {
+            DeltaInfo& e = t[d * k + DELTA_OFFSET];
+            e.step = static_cast<int8_t>(d);
+            if (diagonal)
+                e.attackers |= bit(BISHOP) | bit(QUEEN) | bit(BISHOP + 8) | bit(QUEEN + 8);
+            else
+                e.attackers |= bit(ROOK) | bit(QUEEN) | bit(ROOK + 8) | bit(QUEEN + 8);
+            if (k == 1) e.attackers |= bit(KING) | bit(KING + 8);
+        }
+    }
+    for (int i = 9; i <= 16; ++i) t[directions[i] + DELTA_OFFSET].attackers |= bit(KNIGHT) | bit(KNIGHT + 8);
+    t[9 + DELTA_OFFSET].attackers |= bit(PAWN + 8);   // a white pawn attacks up-left
+    t[11 + DELTA_OFFSET].attackers |= bit(PAWN + 8);  // and up-right
+    t[-9 + DELTA_OFFSET].attackers |= bit(PAWN);
+    t[-11 + DELTA_OFFSET].attackers |= bit(PAWN);
+    return t;
+}
+
+constexpr auto delta_table = make_delta_table();
+
+constexpr bool slides(int piece) {
+    const int type = type_of(piece);
+    return type == BISHOP || type == ROOK || type == QUEEN;
+}
+
+}  // namespace
+
+bool is_attacked(int s, int c) {
+    const int n = pieces_number[c];
+    const int* list = pieces[c];
+    for (int k = 1; k <= n; ++k) {
+        const int t = list[k];
+        if (t == 0) continue;
+        const int delta = s - t;
+        if (delta < -DELTA_OFFSET || delta > DELTA_OFFSET) continue;
+        const DeltaInfo& info = delta_table[delta + DELTA_OFFSET];
+        const int p = board[t];
+        if ((info.attackers & bit(p)) == 0) continue;
+        if (!slides(p)) return true;
+        int x = t + info.step;
+        while (x != s && board[x] == EMPTY) x += info.step;
+        if (x == s) return true;
+    }
+    return false;
+}
+
+bool square_attacked_on(const int* squares, int s, int c) {
+    for (int i = 1; i <= 16; ++i) {
+        const int d = directions[i];
+        int t = s + d;
+        for (;;) {
+            if (t < 0 || t >= 120) break;
+            const int v = squares[t];
+            if (v == OFF_BOARD) break;
+            if (v == EMPTY) {
+                if (i <= 8) {
+                    t += d;
+                    continue;
+                }
+                break;
+            }
+            if (color_of(v) != c) break;
+            if (i > 8) {
+                if (type_of(v) == KNIGHT) return true;
+                break;
+            }
+            const bool adjacent = (t - s) / d == 1;
+            if (type_of(v) == PAWN) {
+                const int back = opposite_direction[i];
+                if (adjacent && (piece_rules[v][4] == back || piece_rules[v][5] == back)) return true;
+                break;
+            }
+            if (piece_rules[v][i + 1] != i) break;
+            if (piece_rules[v][0] != 0 || adjacent) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+bool move_is_legal(const Move& m) {
+    const int a = active_color;
+    if (m.kind == CASTLE_SHORT)
+        return !is_attacked(m.from, a) && !is_attacked(m.from + 1, a) && !is_attacked(m.from + 2, a);
+    if (m.kind == CASTLE_LONG)
+        return !is_attacked(m.from, a) && !is_attacked(m.from - 1, a) && !is_attacked(m.from - 2, a);
+    return !is_attacked(king_square[a ^ 1], a);
+}
+
+bool find_legal_move(int code, Move& out) {
+    MoveList list;
+    const int n = generate_moves(list, false);
+    for (int i = n; i >= 1; --i) {
+        if (list[i].code != code) continue;
+        make_move(list[i]);
+        const bool ok = move_is_legal(list[i]);
+        if (ok) out = list[i];
+        unmake_move(list[i]);
+        if (ok) return true;
+    }
+    return false;
+}

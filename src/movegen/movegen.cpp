@@ -1,0 +1,112 @@
+// Pseudo-legal move generator. It walks the piece lists in square order and
+// the piece rules slot by slot; the order of the list is part of the engine's
+// behaviour, since it breaks ties in the move ordering.
+#include "movegen/movegen.h"
+
+namespace {
+
+struct Adder {
+    Move* list;
+    int count = 0;
+
+    // A list holds at most 255 moves; only set-ups far from chess could need
+    // more, and those moves are dropped rather than written past the list.
+    inline void add(int from, int to, int captured, int* slot, int promotion, int kind) {
+        if (count >= MAX_MOVES - 1) return;
+        Move& m = list[++count];
+        m.from = static_cast<uint8_t>(from);
+        m.to = static_cast<uint8_t>(to);
+        m.captured = static_cast<uint8_t>(captured);
+        m.promotion = static_cast<uint8_t>(promotion);
+        m.kind = static_cast<uint8_t>(kind);
+        m.captured_slot = slot;
+        m.code = move_code(from, to, promotion);
+    }
+};
+
+inline void add_pawn_move(Adder& a, int s, int t, int c, int captured, int* slot, bool ep) {
+    if (square_rank[t] == relative_rank[c][8]) {
+        static constexpr int order[4] = {QUEEN, ROOK, KNIGHT, BISHOP};
+        for (int promo : order) a.add(s, t, captured, slot, promo, PROMOTION);
+    } else if (ep) {
+        a.add(s, t, captured, slot, 0, EN_PASSANT);
+    } else {
+        a.add(s, t, captured, slot, 0, NORMAL);
+    }
+}
+
+inline void generate_pawn(Adder& a, int s, int p, int c, bool tactical) {
+    const int* rules = piece_rules[p];
+    const int promotion_rank = relative_rank[c][8];
+    // Single step, then double step.
+    const int t1 = s + directions[rules[2]];
+    if (board[t1] == EMPTY) {
+        if (!tactical || square_rank[t1] == promotion_rank) add_pawn_move(a, s, t1, c, 0, nullptr, false);
+        const int t2 = s + directions[rules[3]];
+        if (board[t2] == EMPTY && square_rank[s] == relative_rank[c][2] &&
+            (!tactical || square_rank[t2] == promotion_rank))
+            add_pawn_move(a, s, t2, c, 0, nullptr, false);
+    }
+    // Captures, in slot order.
+    for (int j = 4; j <= 5; ++j) {
+        const int t = s + directions[rules[j]];
+        const int v = board[t];
+        if (v == OFF_BOARD) continue;
+        if (v != EMPTY && color_of(v) != c) {
+            add_pawn_move(a, s, t, c, v, pieces_ptr[t], false);
+        } else if (t == ep_square[game_ply] && t != 0) {
+            const int behind = c == WHITE ? t - 10 : t + 10;
+            add_pawn_move(a, s, t, c, make_piece(c ^ 1, PAWN), pieces_ptr[behind], true);
+        }
+    }
+}
+
+inline void generate_piece(Adder& a, int s, int p, int c, bool tactical) {
+    const int* rules = piece_rules[p];
+    const bool slides = rules[0] != 0;
+    for (int j = 2; j <= 9; ++j) {
+        if (rules[j] == 0) continue;
+        const int d = directions[rules[j]];
+        int t = s + d;
+        for (;;) {
+            const int v = board[t];
+            if (v == EMPTY) {
+                if (!tactical) a.add(s, t, 0, nullptr, 0, NORMAL);
+            } else {
+                if (v != OFF_BOARD && color_of(v) != c && type_of(v) != KING)
+                    a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
+                break;
+            }
+            if (!slides) break;
+            t += d;
+        }
+    }
+}
+
+inline void generate_castling(Adder& a, int c) {
+    const int r = castle_status[game_ply] & castle_rights_mask[c];
+    const int e = 95 - 70 * c;
+    if ((r & 5) != 0 && board[e + 1] == EMPTY && board[e + 2] == EMPTY)
+        a.add(e, e + 2, 0, nullptr, 0, CASTLE_SHORT);
+    if ((r & 10) != 0 && board[e - 1] == EMPTY && board[e - 2] == EMPTY && board[e - 3] == EMPTY)
+        a.add(e, e - 2, 0, nullptr, 0, CASTLE_LONG);
+}
+
+}  // namespace
+
+int generate_moves(Move* list, bool tactical) {
+    Adder a{list};
+    const int c = active_color;
+    const int n = pieces_number[c];
+    for (int k = 1; k <= n; ++k) {
+        const int s = pieces[c][k];
+        if (s == 0) continue;
+        const int p = board[s];
+        if (type_of(p) == PAWN)
+            generate_pawn(a, s, p, c, tactical);
+        else
+            generate_piece(a, s, p, c, tactical);
+    }
+    if (!tactical) generate_castling(a, c);
+    return a.count;
+}

@@ -1,0 +1,27 @@
+// Pseudo-legal move generation, attacks and legality, and move text.
+#pragma once
+
+#include "position/position.h"
+
+// Lists the moves of the side to move at list[1..count]; tactical lists only
+// captures, en-passant captures and promotions. Never more than 255 moves.
+int generate_moves(Move* list, bool tactical);
+
+// True if a piece of colour c attacks square s in the current position.
+bool is_attacked(int s, int c);
+
+// The same question asked of any board array, by walking the sixteen rays
+// outward from s; used where no piece lists exist yet (the FEN check).
+bool square_attacked_on(const int* squares, int s, int c);
+
+// To be called right after make_move(m): true when the move was legal.
+bool move_is_legal(const Move& m);
+
+// Finds the legal move of the side to move with this code.
+bool find_legal_move(int code, Move& out);
+
+// Reads coordinate text (e2e4, e7e8q) into a packed code.
+bool parse_move(const char* text, int& code);
+
+// Writes the coordinate text of a move; out has room for 6 characters.
+void move_to_text(const Move& m, char* out);

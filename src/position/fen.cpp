@@ -1,0 +1,206 @@
+// FEN reader. Each field is read as the engine has always read it, reporting
+// a bad field and going on; on top of that, a placement the engine cannot play
+// safely (not exactly one king per colour, more than 16 pieces of a colour,
+// the side not to move in check) is refused and the previous position stays.
+// Castling rights without their king and rook at home, and an en-passant
+// square without the pawn that made the double step, are dropped, since the
+// generator trusts both.
+#include <cctype>
+#include <cstring>
+
+#include "frontend/output.h"
+#include "frontend/text.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+namespace {
+
+constexpr int FEN_BUFFER = 4096;
+
+int piece_of_letter(char ch) {
+    switch (ch) {
+        case 'P': return make_piece(WHITE, PAWN);
+        case 'N': return make_piece(WHITE, KNIGHT);
+        case 'B': return make_piece(WHITE, BISHOP);
+        case 'R': return make_piece(WHITE, ROOK);
+        case 'Q': return make_piece(WHITE, QUEEN);
+        case 'K': return make_piece(WHITE, KING);
+        case 'p': return make_piece(BLACK, PAWN);
+        case 'n': return make_piece(BLACK, KNIGHT);
+        case 'b': return make_piece(BLACK, BISHOP);
+        case 'r': return make_piece(BLACK, ROOK);
+        case 'q': return make_piece(BLACK, QUEEN);
+        case 'k': return make_piece(BLACK, KING);
+        default: return EMPTY;
+    }
+}
+
+struct FenFields {
+    const char* field[6] = {"", "", "", "", "", ""};
+    int count = 0;
+};
+
+// Splits the buffer in place at runs of blanks; text after six fields is ignored.
+FenFields split_fields(char* buf) {
+    FenFields f;
+    char* q = buf;
+    while (f.count < 6) {
+        while (*q == ' ') ++q;
+        if (*q == '\0') break;
+        f.field[f.count++] = q;
+        while (*q != ' ' && *q != '\0') ++q;
+        if (*q == '\0') break;
+        *q++ = '\0';
+    }
+    return f;
+}
+
+struct Placement {
+    int squares[120];
+    int piece_count = 0;
+    int pieces_of[2] = {0, 0};
+    int kings[2] = {0, 0};
+    int king_at[2] = {0, 0};
+};
+
+void read_placement(const char* q, Placement& pl) {
+    for (int& v : pl.squares) v = OFF_BOARD;
+    for (int rank = 8; rank >= 1; --rank) {
+        int file = 1;
+        while (file <= 8) {
+            const char ch = *q;
+            if (ch == '\0') {
+                print_msg(true, "\n   ERROR : Bad position (rank).\n");
+                return;
+            }
+            ++q;
+            if (ch >= '1' && ch <= '8') {
+                for (int k = 0; k < ch - '0' && file + k <= 8; ++k) pl.squares[square_of(file + k, rank)] = EMPTY;
+                file += ch - '0';
+            } else if (const int p = piece_of_letter(ch); p != EMPTY) {
+                const int s = square_of(file, rank);
+                pl.squares[s] = p;
+                ++pl.pieces_of[color_of(p)];
+                if (type_of(p) >= KNIGHT && type_of(p) <= QUEEN) ++pl.piece_count;
+                if (type_of(p) == KING) {
+                    ++pl.kings[color_of(p)];
+                    pl.king_at[color_of(p)] = s;
+                }
+                ++file;
+            } else {
+                ++file;  // unknown letter: the square stays off the board
+            }
+        }
+        if (rank >= 2) {
+            if (*q != '/') print_msg(true, "\n   ERROR : Bad position (rank).\n");
+            if (*q == '\0') return;
+            ++q;
+        }
+    }
+}
+
+int read_castling(const char* q, const int* sq) {
+    if (q[0] == '-') return 0;
+    int status = 0;
+    static constexpr struct { char letter; int bit; } order[] = {
+        {'K', WHITE_SHORT}, {'Q', WHITE_LONG}, {'k', BLACK_SHORT}, {'q', BLACK_LONG}};
+    for (const auto& o : order)
+        if (*q == o.letter) {
+            status |= o.bit;
+            ++q;
+        }
+    // A right needs its king and rook on their home squares.
+    const int wk = make_piece(WHITE, KING), wr = make_piece(WHITE, ROOK);
+    const int bk = make_piece(BLACK, KING), br = make_piece(BLACK, ROOK);
+    if (sq[25] != wk || sq[28] != wr) status &= ~WHITE_SHORT;
+    if (sq[25] != wk || sq[21] != wr) status &= ~WHITE_LONG;
+    if (sq[95] != bk || sq[98] != br) status &= ~BLACK_SHORT;
+    if (sq[95] != bk || sq[91] != br) status &= ~BLACK_LONG;
+    return status;
+}
+
+int read_ep_square(const char* q, const int* sq, int side) {
+    if (q[0] == '\0' || q[0] == '-') return 0;
+    if (q[0] < 'a' || q[0] > 'h') {
+        print_msg(true, "\n   ERROR : Bad position (file for ep square).");
+        return 0;
+    }
+    if (q[1] < '1' || q[1] > '8') return 0;
+    const int s = square_of(q[0] - 'a' + 1, q[1] - '0');
+    // Keep it only behind a pawn that has just made its double step.
+    if (sq[s] != EMPTY) return 0;
+    if (square_rank[s] == 3 && side == BLACK && sq[s + 10] == make_piece(WHITE, PAWN)) return s;
+    if (square_rank[s] == 6 && side == WHITE && sq[s - 10] == make_piece(BLACK, PAWN)) return s;
+    return 0;
+}
+
+// Reads a clock field; a missing field (EPD-style text) gives the default.
+void read_clock(const char* q, int& value, int missing_value, const char* message) {
+    if (q[0] == '\0') {
+        value = missing_value;
+        return;
+    }
+    if (std::isdigit(static_cast<unsigned char>(q[0])))
+        value = parse_int(q);
+    else
+        print_msg(true, message);
+}
+
+const char* refusal(const Placement& pl, int side) {
+    if (pl.kings[WHITE] != 1 || pl.kings[BLACK] != 1) return "\n   ERROR : Bad position (kings).\n";
+    if (pl.pieces_of[WHITE] > MAX_LIST_PIECES || pl.pieces_of[BLACK] > MAX_LIST_PIECES)
+        return "\n   ERROR : Bad position (too many pieces).\n";
+    if (square_attacked_on(pl.squares, pl.king_at[side ^ 1], side))
+        return "\n   ERROR : Bad position (side not to move in check).\n";
+    return nullptr;
+}
+
+}  // namespace
+
+bool read_fen(const char* text) {
+    static char buf[FEN_BUFFER];
+    copy_text(buf, sizeof buf, text);
+    const FenFields f = split_fields(buf);
+
+    static Placement pl;
+    pl = Placement{};
+    read_placement(f.field[0], pl);
+
+    int side = active_color;
+    if (f.field[1][0] == 'w')
+        side = WHITE;
+    else if (f.field[1][0] == 'b')
+        side = BLACK;
+    else
+        print_msg(true, "\n   ERROR : Bad position (unknown color).\n");
+
+    const int castling = read_castling(f.field[2], pl.squares);
+    const int ep = read_ep_square(f.field[3], pl.squares, side);
+    int half = halfmove;
+    int full = fullmove;
+    read_clock(f.field[4], half, 0, "\n   ERROR : Bad position (Halfmove is not a digit).");
+    read_clock(f.field[5], full, 1, "\n   ERROR : Bad position (Fullmove is not a digit)");
+
+    if (const char* why = refusal(pl, side)) {
+        print_msg(true, "%s", why);
+        return false;
+    }
+
+    game_ply = 0;
+    piece_count = pl.piece_count;
+    std::memcpy(board, pl.squares, sizeof board);
+    std::memset(moved, 0, sizeof moved);
+    build_piece_lists();
+    king_square[WHITE] = pl.king_at[WHITE];
+    king_square[BLACK] = pl.king_at[BLACK];
+    active_color = side;
+    castle_status[0] = castling;
+    ep_square[0] = ep;
+    halfmove = half;
+    fullmove = full;
+    result = 0;
+    computer_color = side ^ 1;
+    h_position = hash_position();
+    h_position_history[0] = h_position;
+    return true;
+}

@@ -1,0 +1,56 @@
+// Position hash keys, drawn from the C library's generator seeded with 64,
+// and the hash of a position computed from scratch.
+#include <cstdlib>
+#include <cstring>
+
+#include "position/position.h"
+
+uint64_t piece_keys[16][120];
+uint64_t ep_keys[120];
+uint64_t castle_keys[256];
+uint64_t side_keys[2];
+
+namespace {
+
+// Eight draws, each scaled to a byte 0..254 and placed from the low byte up.
+uint64_t next_key() {
+    uint64_t key = 0;
+    for (int b = 0; b < 8; ++b) {
+        const double r = static_cast<double>(rand());
+        const auto v = static_cast<uint64_t>(r * 255.0 / (static_cast<double>(RAND_MAX) + 1.0));
+        key ^= v << (8 * b);
+    }
+    return key;
+}
+
+}  // namespace
+
+void init_hash_keys() {
+    std::memset(piece_keys, 0, sizeof piece_keys);
+    std::memset(ep_keys, 0, sizeof ep_keys);
+    std::memset(castle_keys, 0, sizeof castle_keys);
+    std::memset(side_keys, 0, sizeof side_keys);
+    for (int color : {BLACK, WHITE}) {
+        for (int file = 1; file <= 8; ++file) {
+            for (int type = PAWN; type <= KING; ++type)
+                for (int rank = 1; rank <= 8; ++rank)
+                    piece_keys[make_piece(color, type)][square_of(file, rank)] = next_key();
+            ep_keys[square_of(file, relative_rank[color][3])] = next_key();
+        }
+        side_keys[color] = next_key();
+    }
+    for (auto& key : castle_keys) key = next_key();
+}
+
+uint64_t hash_position() {
+    uint64_t h = 0;
+    for (int c : {BLACK, WHITE})
+        for (int k = 1; k <= pieces_number[c]; ++k) {
+            const int s = pieces[c][k];
+            if (s != 0) h ^= piece_keys[board[s] & 15][s];
+        }
+    h ^= ep_keys[ep_square[game_ply]];
+    h ^= castle_keys[castle_status[game_ply] & 255];
+    h ^= side_keys[active_color];
+    return h;
+}

@@ -1,0 +1,153 @@
+// Making and taking back moves, with the incremental hash. Taking back relies
+// on the per-ply histories: lowering game_ply restores castling, en passant
+// and hash; only the board, the lists, the counters and the side are undone.
+#include "position/position.h"
+
+namespace {
+
+// Castling rights that survive a move touching each square (corners only).
+constexpr std::array<int, 120> make_rights_table() {
+    std::array<int, 120> t{};
+    for (auto& v : t) v = 0xFF;
+    t[21] = 0xFD;  // a1: WHITE_LONG
+    t[28] = 0xFE;  // h1: WHITE_SHORT
+    t[91] = 0xF7;  // a8: BLACK_LONG
+    t[98] = 0xFB;  // h8: BLACK_SHORT
+    return t;
+}
+constexpr auto rights_kept = make_rights_table();
+
+inline void move_rook(int color, int from, int to, uint64_t& h) {
+    const int rook = make_piece(color, ROOK);
+    board[to] = rook;
+    int* entry = pieces_ptr[from];
+    *entry = to;
+    pieces_ptr[to] = entry;
+    board[from] = EMPTY;
+    h ^= piece_keys[rook][from] ^ piece_keys[rook][to];
+}
+
+}  // namespace
+
+void make_move(const Move& m) {
+    const int f = m.from;
+    const int t = m.to;
+    const int p = board[f];
+    const int c = color_of(p);
+    const int n = game_ply;
+
+    game_moves[n] = m;
+    game_ply = n + 1;
+    int s0 = castle_status[n];
+    const int e0 = ep_square[n];
+    const int x = board[t];
+    uint64_t h = h_position ^ piece_keys[p][f] ^ piece_keys[x][t] ^ piece_keys[p][t] ^ ep_keys[e0] ^
+                 side_keys[0] ^ side_keys[1] ^ castle_keys[s0];
+
+    halfmove_stack[search_ply] = halfmove;
+    halfmove_before[n] = halfmove;
+    if (type_of(p) == PAWN || m.captured != 0)
+        halfmove = 0;
+    else
+        ++halfmove;
+    if (x != EMPTY && type_of(x) >= KNIGHT) --piece_count;
+
+    board[t] = p;
+    pieces_ptr[t] = pieces_ptr[f];
+    *pieces_ptr[t] = t;
+    ++moved[t];
+    if (m.captured != 0) *m.captured_slot = 0;
+    board[f] = EMPTY;
+    ++moved[f];
+
+    int e1 = 0;
+    if (type_of(p) == PAWN) {
+        if (m.kind == PROMOTION) {
+            h ^= piece_keys[p][t];
+            board[t] = make_piece(c, m.promotion);
+            h ^= piece_keys[board[t]][t];
+        } else if (m.kind == EN_PASSANT) {
+            const int q = c == WHITE ? t - 10 : t + 10;
+            board[q] = EMPTY;
+            h ^= piece_keys[make_piece(c ^ 1, PAWN)][q];
+        } else if (t - f == 20 || f - t == 20) {
+            e1 = c == WHITE ? f + 10 : f - 10;
+            h ^= ep_keys[e1];
+        }
+    } else if (type_of(p) == KING) {
+        king_square[c] = t;
+        s0 &= castle_keep_mask[c ^ 1];
+        if (m.kind == CASTLE_SHORT) {
+            s0 |= c == WHITE ? WHITE_CASTLED_SHORT : BLACK_CASTLED_SHORT;
+            move_rook(c, 98 - 70 * c, 96 - 70 * c, h);
+        } else if (m.kind == CASTLE_LONG) {
+            s0 |= c == WHITE ? WHITE_CASTLED_LONG : BLACK_CASTLED_LONG;
+            move_rook(c, 91 - 70 * c, 94 - 70 * c, h);
+        }
+    }
+    ep_square[n + 1] = e1;
+
+    s0 &= rights_kept[f] & rights_kept[t];
+    castle_status[n + 1] = s0;
+    h ^= castle_keys[s0];
+    h_position = h;
+    h_position_history[n + 1] = h;
+
+    if (active_color == BLACK) ++fullmove;
+    active_color ^= 1;
+}
+
+void unmake_move(const Move& m) {
+    const int f = m.from;
+    const int t = m.to;
+    const int p = board[t];
+    const int c = color_of(p);
+
+    const int n = --game_ply;
+    h_position = h_position_history[n];
+    halfmove = halfmove_stack[search_ply];
+
+    board[f] = p;
+    int* entry = pieces_ptr[t];
+    *entry = f;
+    pieces_ptr[f] = entry;
+    --moved[f];
+    --moved[t];
+
+    if (m.captured == 0) {
+        board[t] = EMPTY;
+    } else if (m.kind == EN_PASSANT) {
+        const int q = c == WHITE ? t - 10 : t + 10;
+        *m.captured_slot = q;
+        board[t] = EMPTY;
+        pieces_ptr[q] = m.captured_slot;
+        board[q] = make_piece(c ^ 1, PAWN);
+    } else {
+        board[t] = m.captured;
+        pieces_ptr[t] = m.captured_slot;
+        if (type_of(m.captured) != PAWN) ++piece_count;
+        *m.captured_slot = t;
+    }
+
+    if (type_of(board[f]) == KING) {
+        king_square[c] = f;
+        uint64_t unused = 0;
+        if (m.kind == CASTLE_SHORT) {
+            moved[98 - 70 * c] = 0;
+            move_rook(c, 96 - 70 * c, 98 - 70 * c, unused);
+        } else if (m.kind == CASTLE_LONG) {
+            moved[91 - 70 * c] = 0;
+            move_rook(c, 94 - 70 * c, 91 - 70 * c, unused);
+        }
+    } else if (m.kind == PROMOTION) {
+        board[f] = make_piece(c, PAWN);
+    }
+
+    if (active_color == WHITE) --fullmove;
+    active_color ^= 1;
+}
+
+void undo_game_move() {
+    unmake_move(game_moves[game_ply - 1]);
+    halfmove = halfmove_before[game_ply];
+}

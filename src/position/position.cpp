@@ -1,0 +1,49 @@
+// Constant tables, the global position and the piece-list rebuild.
+#include "position/position.h"
+
+int board[120];
+int moved[120];
+int* pieces_ptr[120];
+int pieces[2][17];
+int pieces_number[2];
+int king_square[2];
+int piece_count;
+int start_piece_count;
+int active_color = WHITE;
+int computer_color = BLACK;
+int result;
+int game_ply;
+int search_ply;
+int castle_status[HISTORY_SIZE];
+int ep_square[HISTORY_SIZE];
+int halfmove;
+int fullmove = 1;
+int halfmove_stack[HISTORY_SIZE];
+int halfmove_before[HISTORY_SIZE];
+uint64_t h_position;
+uint64_t h_position_history[HISTORY_SIZE];
+Move game_moves[HISTORY_SIZE];
+int repeats;
+int game_phase;
+
+void build_piece_lists() {
+    pieces_number[BLACK] = 0;
+    pieces_number[WHITE] = 0;
+    for (int rank = 1; rank <= 8; ++rank) {
+        for (int file = 1; file <= 8; ++file) {
+            const int s = square_of(file, rank);
+            const int p = board[s];
+            if (p == EMPTY) {
+                moved[s] = 1;
+            } else if (p != OFF_BOARD) {
+                const int c = color_of(p);
+                // A set-up position never holds more than 16 pieces of a colour
+                // (the FEN reader refuses such placements); stay inside the list.
+                if (pieces_number[c] >= MAX_LIST_PIECES) continue;
+                int* entry = &pieces[c][++pieces_number[c]];
+                *entry = s;
+                pieces_ptr[s] = entry;
+            }
+        }
+    }
+}

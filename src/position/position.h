@@ -1,0 +1,158 @@
+// The one game position of the engine: board, piece lists, per-ply histories,
+// the constant tables that walk the board, and the Move record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+enum Color : int { BLACK = 0, WHITE = 1 };
+
+constexpr int EMPTY = 0;
+constexpr int PAWN = 1;
+constexpr int KNIGHT = 2;
+constexpr int BISHOP = 3;
+constexpr int ROOK = 4;
+constexpr int QUEEN = 5;
+constexpr int KING = 6;
+constexpr int OFF_BOARD = 15;
+
+enum MoveKind : uint8_t { NORMAL = 0, CASTLE_SHORT = 1, CASTLE_LONG = 2, EN_PASSANT = 3, PROMOTION = 4 };
+
+constexpr int WHITE_SHORT = 0x01;
+constexpr int WHITE_LONG = 0x02;
+constexpr int BLACK_SHORT = 0x04;
+constexpr int BLACK_LONG = 0x08;
+constexpr int WHITE_CASTLED_SHORT = 0x10;
+constexpr int WHITE_CASTLED_LONG = 0x20;
+constexpr int BLACK_CASTLED_SHORT = 0x40;
+constexpr int BLACK_CASTLED_LONG = 0x80;
+
+// Capacities. The per-ply histories hold the longest game the program accepts
+// plus the deepest search (64 plies, null moves included) with room to spare.
+constexpr int MAX_GAME_PLY = 900;     // moves beyond this are refused
+constexpr int MAX_SEARCH_PLY = 64;    // rows of the PV and killer tables
+constexpr int HISTORY_SIZE = 1024;    // entries of every per-ply history
+constexpr int MAX_MOVES = 256;        // records of a MoveList (index 0 unused)
+constexpr int MAX_LIST_PIECES = 16;   // pieces of one colour
+
+struct Move {
+    uint8_t from;
+    uint8_t to;
+    uint8_t captured;
+    uint8_t promotion;
+    uint8_t kind;
+    int* captured_slot;
+    int code;
+    int score;
+};
+
+using MoveList = Move[MAX_MOVES];
+
+constexpr int move_code(int from, int to, int promotion = 0) { return from + 256 * to + 65536 * promotion; }
+constexpr int color_of(int piece) { return piece >> 3; }
+constexpr int type_of(int piece) { return piece & 7; }
+constexpr int make_piece(int color, int type) { return color * 8 + type; }
+
+// Square index of a file (1..8) and rank (1..8).
+constexpr int square_of(int file, int rank) { return 10 * (rank + 1) + file; }
+
+// Constant tables.
+namespace detail {
+constexpr std::array<int, 120> square_table(bool want_rank) {
+    std::array<int, 120> t{};
+    for (int r = 1; r <= 8; ++r)
+        for (int f = 1; f <= 8; ++f) t[square_of(f, r)] = want_rank ? r : f;
+    return t;
+}
+}  // namespace detail
+
+inline constexpr std::array<int, 120> square_rank = detail::square_table(true);
+inline constexpr std::array<int, 120> square_file = detail::square_table(false);
+
+inline constexpr int relative_rank[2][9] = {
+    {0, 8, 7, 6, 5, 4, 3, 2, 1},
+    {0, 1, 2, 3, 4, 5, 6, 7, 8},
+};
+
+inline constexpr int directions[19] = {0, 10, 11, 1, -9, -10, -11, -1, 9, 21, 12, -8, -19, -21, -12, 8, 19, 20, -20};
+
+inline constexpr int opposite_direction[9] = {0, 5, 6, 7, 8, 1, 2, 3, 4};
+
+// Per piece code: element 0 = slides, element 1 unused, 2..9 = indices into directions.
+inline constexpr int piece_rules[16][10] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 5, 18, 4, 6, 0, 0, 0, 0},        // black pawn
+    {0, 0, 9, 10, 11, 12, 13, 14, 15, 16},  // knight
+    {1, 0, 0, 2, 0, 4, 0, 6, 0, 8},         // bishop
+    {1, 0, 1, 0, 3, 0, 5, 0, 7, 0},         // rook
+    {1, 0, 1, 2, 3, 4, 5, 6, 7, 8},         // queen
+    {0, 0, 1, 2, 3, 4, 5, 6, 7, 8},         // king
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 1, 17, 2, 8, 0, 0, 0, 0},        // white pawn
+    {0, 0, 9, 10, 11, 12, 13, 14, 15, 16},
+    {1, 0, 0, 2, 0, 4, 0, 6, 0, 8},
+    {1, 0, 1, 0, 3, 0, 5, 0, 7, 0},
+    {1, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+    {0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+inline constexpr int piece_value[7] = {0, 100, 300, 300, 500, 900, 0};
+inline constexpr int castle_rights_mask[2] = {0x0C, 0x03};
+inline constexpr int castled_mask[2] = {0xC0, 0x30};
+inline constexpr int castle_keep_mask[2] = {0xFC, 0xF3};
+
+// The position.
+extern int board[120];
+extern int moved[120];
+extern int* pieces_ptr[120];
+extern int pieces[2][17];
+extern int pieces_number[2];
+extern int king_square[2];
+extern int piece_count;
+extern int start_piece_count;
+extern int active_color;
+extern int computer_color;
+extern int result;
+extern int game_ply;
+extern int search_ply;
+extern int castle_status[HISTORY_SIZE];
+extern int ep_square[HISTORY_SIZE];
+extern int halfmove;
+extern int fullmove;
+extern int halfmove_stack[HISTORY_SIZE];
+// halfmove before the move of each ply, so that a game move taken back at
+// the console gets its own counter back (halfmove_stack is reused by searches).
+extern int halfmove_before[HISTORY_SIZE];
+extern uint64_t h_position;
+extern uint64_t h_position_history[HISTORY_SIZE];
+extern Move game_moves[HISTORY_SIZE];
+extern int repeats;
+extern int game_phase;
+
+// Rebuilds both piece lists from the board, in square order a1 .. h8.
+void build_piece_lists();
+
+// Index of a list entry, colour * 17 + entry number: a stable name for an entry.
+inline int slot_index(const int* slot) { return static_cast<int>(slot - &pieces[0][0]); }
+
+// Hashing.
+extern uint64_t piece_keys[16][120];
+extern uint64_t ep_keys[120];
+extern uint64_t castle_keys[256];
+extern uint64_t side_keys[2];
+void init_hash_keys();
+uint64_t hash_position();
+
+// FEN reader: returns false when the placement was refused (position unchanged).
+bool read_fen(const char* text);
+
+// Making and taking back moves.
+void make_move(const Move& m);
+void unmake_move(const Move& m);
+// Takes back the last move of the game, outside a search.
+void undo_game_move();
+
+// Draw detection.
+bool is_repetition();

@@ -1,0 +1,177 @@
+// Fail-hard alpha-beta in negamax form, with repetition and table cutoffs,
+// check extension, null move, and the quiescence search at the horizon.
+#include "frontend/config.h"
+#include "eval/eval.h"
+#include "frontend/main_loop.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "uci/timeman.h"
+
+Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+int pv_length[MAX_SEARCH_PLY];
+uint64_t nodes;
+bool time_up;
+bool score_dropped;
+bool extension_allowed;
+
+namespace {
+
+// The last ply the per-ply tables can hold: a node there is scored statically.
+constexpr int LAST_PLY = MAX_SEARCH_PLY - 1;
+
+// Polled every 16384 nodes once the uninterruptible iterations are done.
+// Returns true when the search must stop.
+bool clock_says_stop() {
+    if (elapsed_ms() <= time_for_move) return false;
+    if (!score_dropped || !extension_allowed) return true;
+    extension_allowed = false;
+    const int own = computer_color == WHITE ? wtime : btime;
+    if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(time_for_move) || movestogo > 4) {
+        time_for_move = time_for_move > 1073741823 ? 2147483647 : time_for_move * 2;
+        return false;
+    }
+    return true;
+}
+
+void make_null_move() {
+    active_color ^= 1;
+    ++game_ply;
+    castle_status[game_ply] = castle_status[game_ply - 1];
+    h_position ^= ep_keys[ep_square[game_ply - 1]] ^ side_keys[WHITE] ^ side_keys[BLACK];
+    h_position_history[game_ply] = h_position;
+    ep_square[game_ply] = 0;
+    ++halfmove;
+    ++search_ply;
+}
+
+void unmake_null_move() {
+    active_color ^= 1;
+    --game_ply;
+    h_position = h_position_history[game_ply];
+    --halfmove;
+    --search_ply;
+}
+
+}  // namespace
+
+int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
+    const int p = search_ply;
+    if (iterative_depth > min_iterative_depth && (nodes & 16383) == 0 && clock_says_stop()) {
+        time_up = true;
+        return 0;
+    }
+    pv_length[p] = p;
+    if (p >= LAST_PLY) return evaluate();
+
+    if (is_repetition()) return 0;
+
+    int table_move = 0;
+    if (use_ttable) {
+        const TTProbe probe = tt_probe(depth, alpha, beta);
+        switch (probe.verdict) {
+            case TT_EXACT: return probe.score;
+            case TT_LOWER: return beta;
+            case TT_UPPER: return alpha;
+            case TT_AVOID_NULL: null_allowed = false; break;
+            default: break;
+        }
+        table_move = probe.move;
+    }
+
+    const int them = active_color ^ 1;
+    const bool in_check = is_attacked(king_square[active_color], them);
+    int extension = 0;
+    if (in_check && p <= max_iterative_depth) {
+        extension = 1;
+    } else if (null_allowed && piece_count > 4 && depth > 2) {
+        make_null_move();
+        const int score = -alpha_beta(depth - 3, -beta, -beta + 1, false);
+        unmake_null_move();
+        if (time_up) return 0;
+        if (score >= beta) return beta;
+    }
+
+    if (depth + extension == 0) return quiesce(alpha, beta);
+
+    MoveList list;
+    const int count = generate_moves(list, false);
+    score_moves(list, count, table_move);
+
+    const int alpha0 = alpha;
+    int legal = 0;
+    while (const int i = select_move(list, count)) {
+        const Move& m = list[i];
+        make_move(m);
+        search_ply = p + 1;
+        if (!move_is_legal(m)) {
+            search_ply = p;
+            unmake_move(m);
+            continue;
+        }
+        ++nodes;
+        const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
+        search_ply = p;
+        unmake_move(m);
+        ++legal;
+        if (time_up) return 0;
+        if (score > alpha) {
+            if (use_history) add_history(m, depth);
+            if (score >= beta) {
+                if (use_killers) add_killer(p, m.code, score);
+                if (use_ttable) tt_store(depth, TT_LOWER, score, m.code);
+                return beta;
+            }
+            alpha = score;
+            update_pv(p, m);
+        }
+    }
+
+    if (legal == 0)
+        alpha = is_attacked(king_square[active_color], them) ? p - MATE_SCORE : 0;
+    else if (halfmove >= 100)
+        alpha = 0;
+    if (use_ttable) {
+        if (alpha > alpha0)
+            tt_store(depth, TT_EXACT, alpha, PV[p][p].code);
+        else
+            tt_store(depth, TT_UPPER, alpha, 0);
+    }
+    return alpha;
+}
+
+int quiesce(int alpha, int beta) {
+    const int p = search_ply;
+    const int e = evaluate();
+    if (e >= beta) return e;
+    pv_length[p] = p;
+    if (e >= alpha) alpha = e;
+    if (p >= LAST_PLY) return alpha;
+
+    MoveList list;
+    const int count = generate_moves(list, true);
+    score_moves(list, count, 0);
+    while (const int i = select_move(list, count)) {
+        const Move& m = list[i];
+        make_move(m);
+        search_ply = p + 1;
+        if (!move_is_legal(m)) {
+            search_ply = p;
+            unmake_move(m);
+            continue;
+        }
+        ++nodes;
+        const int score = -quiesce(-beta, -alpha);
+        search_ply = p;
+        unmake_move(m);
+        if (score >= beta) {
+            if (use_killers) add_killer(p, m.code, score);
+            return beta;
+        }
+        if (score > alpha) {
+            alpha = score;
+            update_pv(p, m);
+        }
+    }
+    return alpha;
+}

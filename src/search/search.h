@@ -1,0 +1,65 @@
+// Alpha-beta search, quiescence search, move ordering and iterative deepening.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+struct KillerSlot {
+    int score1;
+    int score2;
+    int move1;
+    int move2;
+    int move3;
+};
+
+constexpr int HISTORY_LIMIT = 1 << 30;  // history counters saturate here
+
+extern Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+extern int pv_length[MAX_SEARCH_PLY];
+extern uint64_t nodes;
+extern bool time_up;
+extern bool score_dropped;
+extern bool extension_allowed;
+extern bool follow_pv;
+extern bool single_reply;
+extern bool iteration_discarded;
+extern int iterative_depth;
+extern int last_score;
+extern KillerSlot killers[MAX_SEARCH_PLY];
+extern int history_table[120][120];
+
+// Move ordering.
+void score_moves(Move* list, int count, int table_move);
+void add_killer(int ply, int code, int score);
+void add_history(const Move& m, int depth);
+void reset_killer_scores();
+void reset_ordering();
+
+// Takes the best-scored move not yet taken; 0 when the list is exhausted.
+inline int select_move(Move* list, int count) {
+    int best = 0;
+    int best_score = -1;
+    for (int i = 1; i <= count; ++i)
+        if (list[i].score > best_score) {
+            best_score = list[i].score;
+            best = i;
+        }
+    if (best != 0) list[best].score = -1;
+    return best;
+}
+
+// Copies the child's line behind move m into the line of ply p.
+inline void update_pv(int p, const Move& m) {
+    PV[p][p] = m;
+    for (int k = p + 1; k < pv_length[p + 1]; ++k) PV[p][k] = PV[p + 1][k];
+    pv_length[p] = pv_length[p + 1];
+}
+
+int alpha_beta(int depth, int alpha, int beta, bool null_allowed);
+int quiesce(int alpha, int beta);
+
+int search_root(int depth);
+void think(Move& out);
+void pv_from_tt(int n);
+void print_thinking(int score);

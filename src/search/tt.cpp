@@ -1,0 +1,88 @@
+#include "search/tt.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/config.h"
+#include "frontend/main_loop.h"
+#include "frontend/output.h"
+
+TTEntry* ttable = nullptr;
+uint64_t tt_entries = 1;
+uint64_t tt_mask = 0;
+uint64_t tt_address = 0;
+
+namespace {
+// Nothing stored since the last clear: a clear has nothing to do.
+bool tt_dirty = false;
+}  // namespace
+
+// The size is computed in 64-bit arithmetic and the requested megabytes are
+// clamped to the range announced to GUIs (4 to 1024): larger sizes would
+// wrap the historical 32-bit sizing or ask for more memory than can be had.
+void tt_allocate() {
+    if (ttable_size < TT_MIN_SIZE) ttable_size = TT_MIN_SIZE;
+    if (ttable_size > TT_MAX_SIZE) ttable_size = TT_MAX_SIZE;
+    const uint64_t limit = static_cast<uint64_t>(ttable_size) * 16384;
+    while (tt_entries <= limit) tt_entries *= 2;
+    tt_mask = tt_entries - 1;
+    ttable = static_cast<TTEntry*>(std::calloc(tt_entries, sizeof(TTEntry)));
+    if (!ttable) {
+        print_msg(true, "   ERROR : %s can't allocate memory for the transposition table.\n", PROGRAM_NAME);
+        tt_entries = 1;
+        tt_mask = 0;
+        quit_program(1);
+    }
+    tt_address = 0;
+    tt_dirty = false;
+}
+
+void tt_free() {
+    std::free(ttable);
+    ttable = nullptr;
+}
+
+void tt_clear() {
+    tt_address = 0;
+    if (ttable && tt_dirty) std::memset(ttable, 0, tt_entries * sizeof(TTEntry));
+    tt_dirty = false;
+}
+
+uint64_t tt_fill_rate() { return tt_address * 100 / tt_entries; }
+
+void tt_store(int depth, int type, int score, int move) {
+    TTEntry& e = tt_slot();
+    if (depth < e.depth) return;
+    if (score > MATE_THRESHOLD)
+        score += search_ply;
+    else if (score < -MATE_THRESHOLD)
+        score -= search_ply;
+    if (e.key == 0) ++tt_address;
+    e.key = h_position;
+    e.depth = static_cast<int8_t>(depth > 127 ? 127 : depth);  // the slot's depth is 8 bits
+    e.type = static_cast<uint8_t>(type);
+    e.score = static_cast<int16_t>(score);
+    e.move = move;
+    tt_dirty = true;
+}
+
+TTProbe tt_probe(int depth, int alpha, int beta) {
+    const TTEntry& e = tt_slot();
+    if (e.key != h_position) return {0, 0, 0};
+    int score = e.score;
+    if (score > MATE_THRESHOLD)
+        score -= search_ply;
+    else if (score < -MATE_THRESHOLD)
+        score += search_ply;
+    int verdict = 0;
+    if (e.depth >= depth - 2 && e.type == TT_UPPER && score < beta) verdict = TT_AVOID_NULL;
+    if (e.depth >= depth) {
+        if (e.type == TT_EXACT)
+            verdict = TT_EXACT;
+        else if (e.type == TT_LOWER && score >= beta)
+            verdict = TT_LOWER;
+        else if (e.type == TT_UPPER && score <= alpha)
+            verdict = TT_UPPER;
+    }
+    return {verdict, score, e.move};
+}

@@ -1,0 +1,143 @@
+#include "tools/dump.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/board_display.h"
+#include "frontend/config.h"
+#include "frontend/main_loop.h"
+#include "frontend/output.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "uci/timeman.h"
+
+int dump_count;
+
+namespace {
+
+char file_letter(int s) { return static_cast<char>('a' + square_file[s] - 1); }
+
+// List entries are named by colour * 17 + entry number, the same value in
+// the pieces table and the board table, and never the same for two entries.
+unsigned entry_name(const int* slot) { return slot ? static_cast<unsigned>(slot_index(slot)) : 0u; }
+
+void write_move(FILE* f, const Move& m) {
+    static constexpr char letters[6] = {' ', ' ', 'n', 'b', 'r', 'q'};
+    const char promo = m.promotion >= KNIGHT && m.promotion <= QUEEN ? letters[m.promotion] : ' ';
+    std::fprintf(f, " %c%d%c%d%c", file_letter(m.from), square_rank[m.from], file_letter(m.to), square_rank[m.to], promo);
+}
+
+char switch_letter(bool on, char upper) { return on ? upper : static_cast<char>(upper - 'A' + 'a'); }
+
+void write_globals(FILE* f) {
+    std::fprintf(f, "  active_color       :  %d - ", active_color);
+    std::fprintf(f, "computer_color     :  %d\n", computer_color);
+    std::fprintf(f, "  base_time (en s)   :  %d - ", base_time / 1000);
+    std::fprintf(f, "time_for_move (en s)  %d\n", time_for_move / 1000);
+    std::fprintf(f, "  use_book           :  %d - ", use_book ? 1 : 0);
+    std::fprintf(f, "use_log            :  %d - ", use_log ? 1 : 0);
+    std::fprintf(f, "show_board         :  %d\n", show_board ? 1 : 0);
+    std::fprintf(f, "  forced_mode        :  %d - ", forced_mode ? 1 : 0);
+    std::fprintf(f, "uci_mode           :  %d - ", uci_mode ? 1 : 0);
+    std::fprintf(f, "search algorithms  : %c %c %c %c %c\n", switch_letter(use_captured, 'C'),
+                 switch_letter(use_history, 'H'), switch_letter(use_killers, 'K'), switch_letter(use_null_move, 'N'),
+                 switch_letter(use_pv, 'P'));
+    const int ep = ep_square[game_ply];
+    if (ep != 0)
+        std::fprintf(f, "  ep_square          : %c%d - ", file_letter(ep), square_rank[ep]);
+    else
+        std::fprintf(f, "  ep_square          : .. - ");
+    std::fprintf(f, "castle_status[%2d]  : %2x - ", game_ply, static_cast<unsigned>(castle_status[game_ply]));
+    std::fprintf(f, "king position (w/b): %c%d/%c%d\n", file_letter(king_square[WHITE]), square_rank[king_square[WHITE]],
+                 file_letter(king_square[BLACK]), square_rank[king_square[BLACK]]);
+    std::fprintf(f, "  game_ply           : %2d - ", game_ply);
+    std::fprintf(f, "fullmove           : %2d - ", fullmove);
+    std::fprintf(f, "halfmove           : %2d\n", halfmove);
+    std::fprintf(f, "  iterative_depth    : %2d - ", iterative_depth);
+    std::fprintf(f, "search_ply         : %2d - ", search_ply);
+    std::fprintf(f, "nodes              : %llu\n", static_cast<unsigned long long>(nodes));
+    std::fprintf(f, "  piece_count        : %2d - ", piece_count);
+    std::fprintf(f, "start_piece_count  : %2d - ", start_piece_count);
+    std::fprintf(f, "pieces_number (w/b): %d/%d\n", pieces_number[WHITE], pieces_number[BLACK]);
+    std::fprintf(f, "  repeats            :  %d - ", repeats);
+    std::fprintf(f, "result             :  %d\n", result);
+    std::fprintf(f, "  start_position     : %s\n", start_position);
+    std::fprintf(f, "  h_position         : %16llx       - ", static_cast<unsigned long long>(h_position));
+    std::fprintf(f, "tt_address         : %llu/%llu\n", static_cast<unsigned long long>(tt_address),
+                 static_cast<unsigned long long>(tt_entries));
+}
+
+void write_pieces_table(FILE* f) {
+    std::fprintf(f, "* Content of pieces table :\n");
+    const int rows = pieces_number[WHITE] > pieces_number[BLACK] ? pieces_number[WHITE] : pieces_number[BLACK];
+    for (int k = 1; k <= rows; ++k) {
+        if (k <= pieces_number[WHITE]) {
+            const int s = pieces[WHITE][k];
+            std::fprintf(f, "  pieces[WHITE][%2d] %c%d - address %8x - ", k, file_letter(s), square_rank[s],
+                         entry_name(&pieces[WHITE][k]));
+        } else {
+            std::fprintf(f, "%42s- ", "");
+        }
+        if (k <= pieces_number[BLACK]) {
+            const int s = pieces[BLACK][k];
+            std::fprintf(f, "pieces[BLACK][%2d] %c%d - address %8x\n", k, file_letter(s), square_rank[s],
+                         entry_name(&pieces[BLACK][k]));
+        } else {
+            std::fprintf(f, "\n");
+        }
+    }
+}
+
+void write_board_table(FILE* f) {
+    std::fprintf(f, "* Content of board table :\n");
+    for (int rank = 1; rank <= 8; ++rank)
+        for (int file = 1; file <= 8; ++file) {
+            const int s = square_of(file, rank);
+            if (board[s] == EMPTY || board[s] == OFF_BOARD) continue;
+            std::fprintf(f, "  board[%c%d] %2d pieces_ptr %x moved[%2d] %2d\n", file_letter(s), rank, board[s],
+                         entry_name(pieces_ptr[s]), s, moved[s]);
+        }
+}
+
+}  // namespace
+
+void write_dump(const char* caption) {
+    FILE* f = std::fopen(DUMP_FILE_PATH, "a");
+    if (!f) {
+        print_msg(true, "\n   ERROR : %s can't open the dump file %s !\n", PROGRAM_NAME, DUMP_FILE_PATH);
+        return;
+    }
+    ++dump_count;
+    std::fprintf(f, "\n**************************************** %d : %s\n", dump_count, caption);
+    std::fprintf(f, "* Current position :");
+    display_board(f);
+    std::fprintf(f, "* Game moves     : ");
+    for (int i = 0; i < game_ply; ++i) write_move(f, game_moves[i]);
+    std::fprintf(f, "\n* Moves of PV[1] : ");
+    for (int k = 1; k < pv_length[1] && k < MAX_SEARCH_PLY; ++k) write_move(f, PV[1][k]);
+    std::fprintf(f, "\n* Global data values :\n");
+    write_globals(f);
+    write_pieces_table(f);
+    write_board_table(f);
+    std::fprintf(f, "* History of hash positions :\n");
+    for (int i = 0; i <= game_ply; ++i)
+        std::fprintf(f, "  h_position_history[%2d] : %16llx\n", i, static_cast<unsigned long long>(h_position_history[i]));
+    if (std::strcmp(caption, COMMAND_LINE_CAPTION) == 0)
+        print_msg(true, "\n   Data are written in %s (%d).\n", DUMP_FILE_PATH, dump_count);
+    std::fclose(f);
+}
+
+void check_piece_lists(const char* label) {
+    for (int c : {BLACK, WHITE})
+        for (int k = 1; k <= pieces_number[c]; ++k) {
+            const int s = pieces[c][k];
+            if (s == 0) continue;
+            const int p = board[s];
+            if (p == EMPTY || p == OFF_BOARD || color_of(p) != c) {
+                print_msg(true, "   ERROR between board and pieces table.");
+                write_dump(label);
+                quit_program(1);
+            }
+        }
+}

@@ -1,0 +1,119 @@
+// "tree": a perft walk that counts the legal moves of every level, with
+// progress dots and an optional file of the tree. "test": the generator,
+// make, legality test and take-back repeated millions of times.
+#include "tools/perft.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "frontend/output.h"
+#include "frontend/platform.h"
+#include "frontend/text.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+namespace {
+
+// A number in the line from index start on (blanks and a sign allowed).
+bool number_at(const char* line, size_t start, int& value) {
+    if (std::strlen(line) <= start) return false;
+    const char* q = line + start;
+    while (*q == ' ') ++q;
+    const char* digits = (*q == '+' || *q == '-') ? q + 1 : q;
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
+    value = parse_int(q);
+    return true;
+}
+
+void write_tree_line(FILE* file, int depth, const Move& m) {
+    for (int i = 0; i < 15 - 3 * depth; ++i) std::fputc(' ', file);
+    char text[6];
+    move_to_text(m, text);
+    std::fputs(text, file);
+    std::fputc('\n', file);
+}
+
+}  // namespace
+
+void perft_tree(FILE* file, int depth, uint64_t& counter, uint64_t step) {
+    if (depth == 0) return;
+    MoveList list;
+    const int n = generate_moves(list, false);
+    const uint64_t line_step = 32 * step;
+    for (int i = 1; i <= n; ++i) {
+        const Move& m = list[i];
+        make_move(m);
+        if (move_is_legal(m)) {
+            ++counter;
+            if (counter % step == 0) {
+                std::fputc('.', stdout);
+                if (counter % line_step == 0)
+                    std::printf(" %6d * 10^6\n   ", static_cast<int>(counter / 1000000));
+            }
+            if (file) write_tree_line(file, depth, m);
+            // Each level keeps its own saved fifty-move counter.
+            ++search_ply;
+            perft_tree(file, depth - 1, counter, step);
+            --search_ply;
+        }
+        unmake_move(m);
+    }
+}
+
+void tree_command(const char* line) {
+    const char letter = std::strlen(line) > 5 ? line[5] : '\0';
+    int depth = 0;
+    if ((letter != 'y' && letter != 'n') || !number_at(line, 7, depth) || depth < 1 || depth > 7) {
+        print_msg(true, "\n   tree <n|y> <1..7> (no file for depth > 4)\n");
+        return;
+    }
+    const bool with_file = letter == 'y' && depth <= 4;
+    FILE* file = nullptr;
+    if (with_file) {
+        file = std::fopen(TREE_FILE_PATH, "w");
+        if (!file)
+            print_msg(true, "\n   ERROR : %s can't open the tree file !\n           (%s )\n", PROGRAM_NAME,
+                      TREE_FILE_PATH);
+    }
+    uint64_t step = 1;
+    for (int i = 0; i < depth; ++i) step *= 8;
+    print_msg(true, "\n   Each point all %d moves, a line for %d moves\n\n   ", static_cast<int>(step),
+              static_cast<int>(32 * step));
+    uint64_t counter = 0;
+    const clock_t begin = read_clock();
+    perft_tree(file, depth, counter, step);
+    const clock_t end = read_clock();
+    print_msg(true, "\n\n   %llu legal moves were generated in %.2f s\n", static_cast<unsigned long long>(counter),
+              clock_seconds(begin, end));
+    if (with_file) {
+        if (file) std::fclose(file);
+        print_msg(true, "\n   To see the generated tree, see the file : %s\n", TREE_FILE_PATH);
+    }
+}
+
+void test_command(const char* line) {
+    int n = 1;
+    if (!number_at(line, 5, n)) n = 1;
+    if (n < 1 || n > 10) {
+        print_msg(true, "\n   test <1..10>\n");
+        return;
+    }
+    print_msg(true, "\n   Please wait, the test is running ...\n");
+    print_msg(true, "\n   (It will run %d times the moves\n", n * 1000000);
+    print_msg(true, "    generator, and this, 3 times)\n\n");
+    uint64_t counter = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        const clock_t begin = read_clock();
+        for (int rep = 0; rep < n * 1000000; ++rep) {
+            MoveList list;
+            const int count = generate_moves(list, false);
+            for (int i = 1; i <= count; ++i) {
+                make_move(list[i]);
+                if (move_is_legal(list[i])) ++counter;
+                unmake_move(list[i]);
+            }
+        }
+        print_msg(true, "   Elapsed time : %.2f - Raw nodes : %llu * 1000000\n", clock_seconds(begin, read_clock()),
+                  static_cast<unsigned long long>(counter / 1000000));
+    }
+}

@@ -1,0 +1,289 @@
+// The PGN reader keeps the move text of each game and drops what it can
+// recognise as something else (tags, comments, variations, annotations).
+// Each game is replayed on the engine's own board, so every written move is
+// legal and every SAN token is resolved as the position requires.
+#include "tools/pgn.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/config.h"
+#include "frontend/output.h"
+#include "frontend/text.h"
+#include "movegen/movegen.h"
+#include "uci/uci.h"
+
+namespace {
+
+constexpr size_t TOKEN_SIZE = 64;
+
+bool is_file(char ch) { return ch >= 'a' && ch <= 'h'; }
+bool is_rank(char ch) { return ch >= '1' && ch <= '8'; }
+
+int piece_type_of_letter(char ch) {
+    switch (ch) {
+        case 'K': return KING;
+        case 'Q': return QUEEN;
+        case 'R': return ROOK;
+        case 'B': return BISHOP;
+        case 'N': return KNIGHT;
+        default: return EMPTY;
+    }
+}
+
+// Six 4-bit fields: type, from-file, from-rank, target file, target rank, promotion.
+constexpr int pack(int type, int from_file, int from_rank, int to_file, int to_rank, int promotion) {
+    return type << 20 | from_file << 16 | from_rank << 12 | to_file << 8 | to_rank << 4 | promotion;
+}
+
+// The filtered text of the game being read.
+struct GameText {
+    char text[GAME_TEXT_SIZE];
+    size_t length = 0;
+    bool overflow = false;  // the game passed the storage: it will be rejected
+
+    void clear() {
+        length = 0;
+        overflow = false;
+        text[0] = '\0';
+    }
+    bool ends_with(const char* tail) const {
+        const size_t n = std::strlen(tail);
+        return length >= n && std::memcmp(text + length - n, tail, n) == 0;
+    }
+    void append(char ch) {
+        if (length + 1 >= GAME_TEXT_SIZE) {
+            // Too long for a real game: keep only a tail, enough to find the
+            // result marker that ends it, and reject the game then.
+            overflow = true;
+            constexpr size_t keep = 16;
+            std::memmove(text, text + length - keep, keep);
+            length = keep;
+        }
+        text[length++] = ch;
+        text[length] = '\0';
+    }
+    // "12..." : the black move number goes with the blank before it.
+    void drop_black_move_number() {
+        size_t i = length;
+        while (i > 0 && text[i - 1] != ' ') --i;
+        length = i > 0 ? i - 1 : 0;
+        text[length] = '\0';
+    }
+    // True when a result marker ended the game (the marker is removed).
+    bool take_result() {
+        if (length < 8) return false;
+        size_t cut = 0;
+        if (ends_with("1-0") || ends_with("0-1"))
+            cut = 4;
+        else if (ends_with("1/2-1/2"))
+            cut = 8;
+        if (cut == 0) return false;
+        length -= cut;
+        text[length] = '\0';
+        return true;
+    }
+};
+
+struct Conversion {
+    FILE* out;
+    int max_ply;
+    int games = 0;
+    int rejected = 0;
+    bool first_line = true;
+    char line[GAME_TEXT_SIZE];
+};
+
+void end_of_game(Conversion& c, GameText& g) {
+    ++c.games;
+    if (c.games % 100 == 0) {
+        std::fputc('.', stdout);
+        if (c.games % 5000 == 0) std::fputs("\n   ", stdout);
+    }
+    if (!g.overflow && g.length > 10 && convert_game(g.text, c.max_ply, c.line, sizeof c.line)) {
+        if (!c.first_line) std::fputc('\n', c.out);
+        std::fputs(c.line, c.out);
+        c.first_line = false;
+    } else {
+        ++c.rejected;
+    }
+    g.clear();
+}
+
+// The character rules, in their order. Returns true when a game ended.
+struct Filter {
+    int depth = 0;
+    bool in_annotation = false;
+
+    bool feed(int ch, GameText& g) {
+        if (ch == '{' || ch == '(' || ch == '[') {
+            ++depth;
+            return false;
+        }
+        if (ch == '}' || ch == ')' || ch == ']') {
+            // A closing bracket with nothing open is dropped: the depth never
+            // goes below 0, so one stray bracket cannot swallow the next game.
+            if (depth > 0) --depth;
+            return false;
+        }
+        if (depth != 0) return false;
+        if (ch == 'x' || ch == '+' || ch == '#' || ch == '=') return false;
+        if (in_annotation) {
+            if (ch != ' ' && ch != '\n') return false;
+            in_annotation = false;
+            ch = ' ';
+        } else if (ch == '$') {
+            in_annotation = true;
+            return false;
+        }
+        if (ch == '\n') ch = ' ';
+        if (ch == ' ') {
+            if (g.length >= 2 && g.text[g.length - 1] != ' ') g.append(' ');
+            return false;
+        }
+        g.append(static_cast<char>(ch));
+        if (ch == '.' && g.ends_with("...")) g.drop_black_move_number();
+        return g.take_result();
+    }
+};
+
+}  // namespace
+
+bool read_san_move(const char* token, Move& out) {
+    char t[TOKEN_SIZE];
+    copy_text(t, sizeof t, token);
+    if (t[0] == 'O') {
+        // Castling is told by its O's: O-O-O is queen side, O-O king side,
+        // whatever follows ("O-O+", "O-O!").
+        const bool queen_side = std::strncmp(t, "O-O-O", 5) == 0;
+        const char rank = active_color == WHITE ? '1' : '8';
+        t[0] = 'K';
+        t[1] = queen_side ? 'c' : 'g';
+        t[2] = rank;
+        t[3] = '\0';
+    }
+    const char* s = t;
+    int type = PAWN;
+    if (!is_file(s[0])) {
+        type = piece_type_of_letter(s[0]);
+        if (type == EMPTY) return false;
+        ++s;
+    }
+    int from_file = 0;
+    int from_rank = 0;
+    if (is_file(s[0]) && is_rank(s[1]) && is_file(s[2]) && is_rank(s[3])) {
+        from_file = s[0] - 'a' + 1;  // a from-square by file and rank: Qh4e1
+        from_rank = s[1] - '0';
+        s += 2;
+    } else if (is_file(s[0]) && is_file(s[1])) {
+        from_file = s[0] - 'a' + 1;
+        ++s;
+    } else if (is_rank(s[0])) {
+        from_rank = s[0] - '0';
+        ++s;
+    }
+    if (!is_file(s[0]) || !is_rank(s[1])) return false;
+    const int to_file = s[0] - 'a' + 1;
+    const int to_rank = s[1] - '0';
+    s += 2;
+    int promotion = 0;
+    if (*s == 'N' || *s == 'B' || *s == 'R' || *s == 'Q') promotion = piece_type_of_letter(*s);
+
+    const int pattern = pack(type, from_file, from_rank, to_file, to_rank, promotion);
+    const int mask = pack(15, from_file ? 15 : 0, from_rank ? 15 : 0, 15, 15, 15);
+    MoveList list;
+    const int n = generate_moves(list, false);
+    for (int i = n; i >= 1; --i) {
+        const Move& m = list[i];
+        const int fields = pack(board[m.from] & 7, square_file[m.from], square_rank[m.from], square_file[m.to],
+                                square_rank[m.to], m.promotion);
+        if ((fields & mask) != pattern) continue;
+        make_move(m);
+        const bool legal = move_is_legal(m);
+        unmake_move(m);
+        if (legal) {
+            out = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool convert_game(const char* text, int max_ply, char* line, size_t line_size) {
+    new_game();
+    line[0] = '\0';
+    size_t used = 0;
+    size_t pos = 0;
+    char token[TOKEN_SIZE];
+    next_word(text, &pos, token, sizeof token);  // the first token, normally "1."
+    int plies = 0;
+    while (plies < max_ply && next_word(text, &pos, token, sizeof token)) {
+        const size_t length = std::strlen(token);
+        if (length > 0 && token[length - 1] == '.') continue;
+        Move m;
+        if (game_ply >= MAX_GAME_PLY || !read_san_move(token, m)) {
+            new_game();
+            return false;
+        }
+        char move_text[6];
+        move_to_text(m, move_text);
+        const size_t n = std::strlen(move_text);
+        if (used + n + 2 > line_size) break;
+        std::memcpy(line + used, move_text, n);
+        line[used + n] = ' ';
+        used += n + 1;
+        line[used] = '\0';
+        make_move(m);
+        ++plies;
+    }
+    new_game();
+    return true;
+}
+
+void convert_pgn_games(const char* output_path, int max_ply) {
+    FILE* in = std::fopen(pgn_games_file_path, "r");
+    if (!in) {
+        print_msg(true, "\n   ERROR : %s can't open the pgn games file !\n           (%s)\n", PROGRAM_NAME,
+                  pgn_games_file_path);
+        return;
+    }
+    FILE* out = std::fopen(output_path, "w");
+    if (!out) {
+        print_msg(true, "\n   ERROR : %s can't open the output lan games file !\n           (%s)\n", PROGRAM_NAME,
+                  output_path);
+        std::fclose(in);
+        return;
+    }
+    print_msg(true, "\n   The initial position will be set on the board.\n");
+    print_msg(true, "\n   Games are read from file %s", pgn_games_file_path);
+    print_msg(true, "\n   (Max ply : %d)\n", max_ply);
+    std::fputs("\n   Each point equal 100 games, a line 5000 games.\n   ", stdout);
+
+    static Conversion c;
+    c.out = out;
+    c.max_ply = max_ply;
+    c.games = 0;
+    c.rejected = 0;
+    c.first_line = true;
+    static GameText g;
+    g.clear();
+    Filter filter;
+    int ch;
+    while ((ch = std::fgetc(in)) != EOF) {
+        if (ch == '\r') {
+            // CR LF is a line end, whatever platform wrote the file.
+            const int next = std::fgetc(in);
+            if (next == '\n') {
+                ch = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, in);
+            }
+        }
+        if (filter.feed(ch, g)) end_of_game(c, g);
+    }
+    new_game();
+    print_msg(true, "\n\n   %s write %d games in file %s.\n   (Games rejected : %d)\n", PROGRAM_NAME,
+              c.games - c.rejected, output_path, c.rejected);
+    std::fclose(in);
+    std::fclose(out);
+}
