@@ -2376,11 +2376,7 @@ CMakeFiles/tarvo_core.dir/src/tools/perft.cpp.o: /work/main/src/tools/perft.cpp 
 CMakeFiles/tarvo_core.dir/src/tools/pgn.cpp.o: /work/main/src/tools/pgn.cpp \
   /usr/include/stdc-predef.h \
   /work/main/src/tools/pgn.h \
-  /work/main/src/position/position.h \
-  /usr/include/c++/12/array \
-  /usr/include/c++/12/compare \
-  /usr/include/c++/12/concepts \
-  /usr/include/c++/12/type_traits \
+  /usr/include/c++/12/cstddef \
   /usr/include/x86_64-linux-gnu/c++/12/bits/c++config.h \
   /usr/include/x86_64-linux-gnu/c++/12/bits/os_defines.h \
   /usr/include/features.h \
@@ -2393,6 +2389,12 @@ CMakeFiles/tarvo_core.dir/src/tools/pgn.cpp.o: /work/main/src/tools/pgn.cpp \
   /usr/include/x86_64-linux-gnu/gnu/stubs-64.h \
   /usr/include/x86_64-linux-gnu/c++/12/bits/cpu_defines.h \
   /usr/include/c++/12/pstl/pstl_config.h \
+  /usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h \
+  /work/main/src/position/position.h \
+  /usr/include/c++/12/array \
+  /usr/include/c++/12/compare \
+  /usr/include/c++/12/concepts \
+  /usr/include/c++/12/type_traits \
   /usr/include/c++/12/initializer_list \
   /usr/include/c++/12/bits/functexcept.h \
   /usr/include/c++/12/bits/exception_defines.h \
@@ -2429,7 +2431,6 @@ CMakeFiles/tarvo_core.dir/src/tools/pgn.cpp.o: /work/main/src/tools/pgn.cpp \
   /usr/include/x86_64-linux-gnu/bits/stdint-uintn.h \
   /usr/include/c++/12/cstdio \
   /usr/include/stdio.h \
-  /usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h \
   /usr/lib/gcc/x86_64-linux-gnu/12/include/stdarg.h \
   /usr/include/x86_64-linux-gnu/bits/types/__fpos_t.h \
   /usr/include/x86_64-linux-gnu/bits/types/__mbstate_t.h \
@@ -2450,7 +2451,6 @@ CMakeFiles/tarvo_core.dir/src/tools/pgn.cpp.o: /work/main/src/tools/pgn.cpp \
   /work/main/src/frontend/config.h \
   /work/main/src/frontend/output.h \
   /work/main/src/frontend/text.h \
-  /usr/include/c++/12/cstddef \
   /work/main/src/movegen/movegen.h \
   /work/main/src/uci/uci.h
 
