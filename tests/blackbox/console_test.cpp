@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NoBlind", "blind\nno blind\nforce\ne2e4\n", BLIND + P + NO_BLIND + P + FORCED_ON + P + BOARD_E4},
         CommandCase{"Board", "board\n", start_board()},
         CommandCase{"ShortBoard", "b\n", start_board()},
-        CommandCase{"NoBoardThenBoard", "no board\nforce\ne2e4\nb\n", NO_BOARD + P + FORCED_ON + P + P + BOARD_E4},
+        // "b" draws the board and keeps showing it after moves.
+        CommandCase{"NoBoardThenBoard", "no board\nforce\ne2e4\nb\ne7e5\n",
+                    NO_BOARD + P + FORCED_ON + P + P + BOARD_E4 + P +
+                        board_diagram({"rnbqkbnr", "pppp.ppp", "........", "....p...", "....P...", "........",
+                                       "PPPP.PPP", "RNBQKBNR"},
+                                      0, 2, true)},
         CommandCase{"BookSwitch", "book\nc\nno book\nconfig\n",
                     BOOK + P + config_text(book_on()) + P + NO_BOOK + P + config_text(ConfigView{})},
         CommandCase{"ConsoleInConsoleMode", "console\n", CONSOLE},
@@ -59,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ConsoleAfterUci", "uci\nconsole\nforce\ne2e4\n",
                     uci_reply(4, false) + CONSOLE + P + FORCED_ON + P + BOARD_E4},
         CommandCase{"ForceTwice", "force\nf\n", FORCED_ON + P + FORCED_OFF},
+        // In forced mode a typed move gets no reply; leaving it makes the engine play the side not to move.
+        CommandCase{"ForceAroundATypedMove", "force\ne2e4\nforce\n", FORCED_ON + P + BOARD_E4 + P + FORCED_OFF},
         CommandCase{"EmptyGame", "game\n", EMPTY_GAME},
         CommandCase{"GameList", "no board\nforce\ne2e4\ne7e5\ng1f3\ngame\n",
                     NO_BOARD + P + FORCED_ON + P + P + P + P + "\n 1 e2-e4 \n 2 e7-e5 \n 3 g1-f3 \n"},
@@ -199,6 +206,29 @@ TEST_F(EngineMove, EngineRepliesToATypedMoveBeforeThePrompt) {
     EXPECT_TRUE(std::regex_match(r.out, frame)) << r.out;
     EXPECT_EQ(count(r.out, "Tarvo plays"), 1);
     EXPECT_EQ(count(r.out, P), 2);
+}
+
+TEST_F(EngineMove, BlindGameShowsNoThinkingAndNoBoard) {
+    const RunResult r = dir.run("blind\nplay\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::regex frame(R"(^[\s\S]*\nTarvo -> \n   You play a blind game\.\n\nTarvo -> )"
+                           R"(\n   Tarvo is in the opening\.\n\n\n   Tarvo plays [a-h][1-8][a-h][1-8]\n)"
+                           R"(\n   Elapsed time \d+\.\d - Nodes \d+ \(\d+ nps\)\n\nTarvo -> \n$)");
+    EXPECT_TRUE(std::regex_match(r.out, frame)) << r.out;
+}
+
+TEST_F(EngineMove, EngineMoveBoardGoesIntoTheLog) {
+    dir.set_key("show_board", "no");
+    dir.set_key("use_log", "yes");
+    const RunResult r = dir.run("play\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("|---"), std::string::npos);
+    const std::string log = dir.read_file("log/log_file.txt");
+    const std::regex frame(std::string(R"(^)") + R"([\s\S]*WHITE to move\n[^\n]*\n       a   b   c   d   e   f   g   h\n)" +
+                           R"(\nTarvo -> \nInput  : play\n)" + ENGINE_TURN +
+                           R"(\n     \|---[\s\S]* game_ply 1\n[\s\S]* BLACK to move\n[^\n]*\n       a   b   c   d   e   f   g   h\n)" +
+                           R"(\nTarvo -> \nInput  : quit\n$)");
+    EXPECT_TRUE(std::regex_match(log, frame)) << log;
 }
 
 TEST_F(EngineMove, PlayInForcedModeKeepsForcedMode) {
