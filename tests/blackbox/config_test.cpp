@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "console_text.h"
 #include "tarvo_runner.h"
 
@@ -134,5 +136,45 @@ TEST(ConfigBookPath, KeepsTheBlankBeforeTheComment) {
                          "\n   ERROR : Tarvo can't open the output lan games file !\n           (nodir/white.txt )\n" +
                          PROMPT + CONSOLE_END);
 }
+
+}  // namespace
+
+namespace {
+
+struct StartCase {
+    const char* name;
+    std::string fen;
+    std::string message;  // printed between the banner and the board
+    std::string board;
+};
+
+class ConfiguredStartPosition : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(ConfiguredStartPosition, MessagesAtStartUp) {
+    TarvoDir dir;
+    dir.set_key("start_position", GetParam().fen);
+    const RunResult r = dir.run("quit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, BANNER + GetParam().message + GetParam().board + PROMPT + CONSOLE_END);
+}
+
+const std::array<const char*, 8> after_e4 = {"rnbqkbnr", "pppppppp", "........", "........",
+                                             "....P...", "........", "PPPP.PPP", "RNBQKBNR"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Fens, ConfiguredStartPosition,
+    ::testing::Values(
+        StartCase{"HalfmoveNotADigit", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 x5 1",
+                  "\n   ERROR : Bad position (Halfmove is not a digit).", board_diagram(after_e4, 0, 0, false)},
+        StartCase{"HalfmoveLeadingDigits", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 12abc 1", "",
+                  board_diagram(after_e4, 12, 0, false)},
+        StartCase{"FullmoveNotADigit", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 x",
+                  "\n   ERROR : Bad position (Fullmove is not a digit)", board_diagram(after_e4, 0, 0, false)},
+        StartCase{"EnPassantFile", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq z3 0 1",
+                  "\n   ERROR : Bad position (file for ep square).", board_diagram(after_e4, 0, 0, false)},
+        // A refused position gives way to the standard initial position.
+        StartCase{"NoKingsFallsBackToTheInitialPosition", "8/8/8/8/8/8/8/8 w - - 0 1",
+                  "\n   ERROR : Bad position (kings).\n", start_board()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
