@@ -1,8 +1,9 @@
 # Wraps CMake. Run from the repository root so that etc/ and log/ are found.
 BUILD ?= build
+BUILD_WINDOWS ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build run test windows clean
 
 all: build
 
@@ -16,5 +17,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Cross-build of the Windows console program with MinGW-w64: $(BUILD_WINDOWS)/tarvo.exe.
+windows:
+	cmake -S . -B $(BUILD_WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF
+	cmake --build $(BUILD_WINDOWS) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD_WINDOWS)

@@ -1,0 +1,176 @@
+#!/bin/sh
+# Smoke test of the Windows build under Wine, compared with the Linux build.
+#
+# usage: smoke.sh WINE TARVO_EXE TARVO_LINUX WORK_DIR
+#
+# Both programs run the same scripted sessions in directories of their own
+# (etc/config_file.txt with every key at its default, a small table, no book,
+# and log/). The Windows C runtime writes standard output in text mode, so
+# every line of tarvo.exe ends in CR LF, as a Windows console program's lines
+# do; the test requires that, then drops the CRs and compares the texts.
+# They must be identical except for what legitimately differs:
+#   - measured times, node rates and the search lines, which also depend on
+#     the hash keys (each C library has its own rand()), and so the move
+#     chosen (which must be legal all the same);
+#   - the sizes of long ("limits"): 4 bytes on 64-bit Windows;
+#   - the planned time: Windows rounds it to the nearest millisecond where
+#     Linux truncates (checked on a clock chosen to show it);
+#   - the "pause" that ends a console session under Windows, whose prompt
+#     comes last.
+# Wine's prefix is kept in WORK_DIR: it is made on the first run only.
+set -u
+
+# absolute PATH: the sessions run in directories of their own.
+absolute() {
+    case $1 in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s/%s\n' "$(pwd)" "$1" ;;
+    esac
+}
+
+wine=$1
+exe=$(absolute "$2")
+linux=$(absolute "$3")
+work=$(absolute "$4")
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+WINEPREFIX=$work/wineprefix
+WINEDEBUG=-all
+LC_ALL=C
+export WINEPREFIX WINEDEBUG LC_ALL
+unset DISPLAY
+
+cr=$(printf '\r')
+
+config='blind_game no
+show_board yes
+search_on_depth no
+use_book no
+use_captured yes
+use_history yes
+use_killers yes
+use_log no
+use_null_move yes
+use_pv yes
+use_ttable yes
+max_iterative_depth 30
+max_search_time 3600000
+min_iterative_depth 4
+ttable_size 4
+time_in_console_mode 5000
+start_position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'
+
+# new_dir NAME: an empty run directory with its configuration and log/.
+new_dir() {
+    rm -rf "$work/$1"
+    mkdir -p "$work/$1/etc" "$work/$1/log"
+    printf '%s\n' "$config" > "$work/$1/etc/config_file.txt"
+}
+
+# run_both NAME INPUT: runs the session in both builds; leaves NAME.win,
+# NAME.linux (raw standard output) and the exit statuses. tarvo.exe gets its
+# input with CR LF line ends, as a Windows console or interface sends it: its
+# text-mode standard input turns them into plain line feeds.
+run_both() {
+    new_dir "$1-win"
+    new_dir "$1-linux"
+    (cd "$work/$1-win" && printf '%s' "$2" | awk '{ printf "%s\r\n", $0 }' |
+        "$wine" "$exe" > "$work/$1.win" 2> "$work/$1.win.err")
+    win_status=$?
+    (cd "$work/$1-linux" && printf '%s' "$2" | "$linux" > "$work/$1.linux" 2> /dev/null)
+    linux_status=$?
+    [ "$win_status" -eq 0 ] || fail "$1: tarvo.exe exited with $win_status (stderr in $work/$1.win.err)"
+    [ "$linux_status" -eq 0 ] || fail "$1: the Linux build exited with $linux_status"
+    lines=$(wc -l < "$work/$1.win")
+    crlf=$(grep -c "$cr\$" "$work/$1.win")
+    [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] ||
+        fail "$1: $crlf of the $lines lines of tarvo.exe end in CR LF"
+    tr -d '\r' < "$work/$1.win" > "$work/$1.win.txt"
+}
+
+# has NAME.SUFFIX LINE: the normalised output holds LINE as a whole line.
+has() {
+    grep -F -x -q -e "$2" "$work/$1" || fail "$1 lacks the line '$2'"
+}
+
+# same NAME FILTER: both outputs agree once FILTER (a sed script) is applied.
+same() {
+    sed -e "$2" "$work/$1.win.txt" > "$work/$1.win.cmp"
+    sed -e "$2" "$work/$1.linux" > "$work/$1.linux.cmp"
+    cmp -s "$work/$1.win.cmp" "$work/$1.linux.cmp" ||
+        fail "$1: outputs differ: diff $work/$1.win.cmp $work/$1.linux.cmp"
+}
+
+mkdir -p "$work" || exit 1
+
+# Console session: banner, board, perft tree, configuration, types, quit.
+run_both console 'tree n 4
+config
+limits
+quit
+'
+has console.win.txt '        Tarvo 2.0.0.0 tv'
+has console.win.txt '   1 | R | N | B | Q | K | B | N | R | WHITE to move'
+grep -q '^   206603 legal moves were generated in [0-9]*\.[0-9][0-9] s$' "$work/console.win.txt" ||
+    fail "console: tarvo.exe does not report 206603 legal moves for tree n 4"
+has console.win.txt '  long int             : 4 (-2147483648,2147483647)'
+has console.win.txt '  unsigned long int    : 4 (0,4294967295)'
+has console.win.txt '  unsigned __int64     : 8 (0,18446744073709551615)'
+# The wording of the prompt depends on the command processor's language.
+last=$(tail -n 1 "$work/console.win.txt")
+case $last in
+'Press any key to continue'*) ;;
+*) fail "console: tarvo.exe did not end with the pause prompt (last line '$last')" ;;
+esac
+same console '
+s/generated in [0-9]*\.[0-9]* s$/generated in (time) s/
+/^  long int  /d
+/^  unsigned long int  /d
+/^Press any key to continue/d'
+
+# UCI session: the handshake, a position and a timed search, then quit.
+# With 26976 ms on each clock the base time is 449.6 ms: the Linux build
+# truncates it to 449 ("0.4"), the Windows build rounds it to 450 ("0.5").
+run_both uci 'uci
+position startpos moves e2e4 e7e5
+go wtime 26976 btime 26976
+isready
+quit
+'
+has uci.win.txt 'Tarvo -> id name Tarvo 2.0.0.0 tv'
+has uci.win.txt 'id author the Tarvo developers'
+has uci.win.txt 'uciok'
+has uci.win.txt 'readyok'
+has uci.win.txt 'info string Time for move : 0.4 s (base time 0.5)'
+has uci.linux 'info string Time for move : 0.4 s (base time 0.4)'
+same uci '
+/^info depth /d
+/^info string search stopped /d
+/^info string Time for move : /d
+/^bestmove /d'
+best=$(sed -n 's/^bestmove \([a-h][1-8][a-h][1-8][nbrq]\{0,1\}\)$/\1/p' "$work/uci.win.txt")
+if [ -z "$best" ]; then
+    fail "uci: tarvo.exe gave no bestmove"
+else
+    # The Linux build refuses an illegal move in a position command (exit 1).
+    new_dir legal
+    out=$(cd "$work/legal" && printf 'uci\nposition startpos moves e2e4 e7e5 %s\nquit\n' "$best" | "$linux")
+    status=$?
+    if [ "$status" -ne 0 ] || printf '%s\n' "$out" | grep -q 'ERROR'; then
+        fail "uci: bestmove $best is not legal after e2e4 e7e5"
+    fi
+fi
+
+# Let this prefix's wine server finish before the test ends.
+if command -v wineserver > /dev/null 2>&1; then wineserver -w; fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "tarvo.exe under Wine agrees with the Linux build (bestmove $best)"
