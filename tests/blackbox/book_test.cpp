@@ -32,7 +32,7 @@ protected:
         dir.set_key("use_book", "yes");
         dir.set_key("white_book_path", "etc/white.txt");
         dir.set_key("black_book_path", "etc/black.txt");
-        dir.set_key("min_iterative_depth", "1");
+        dir.set_key("min_iterative_depth", "2");
         dir.set_key("max_iterative_depth", "2");
     }
     // The UCI answer to one "go" after the position line, from the phase line on.
@@ -145,7 +145,7 @@ TEST_F(Book, WorkedExampleInTheConsole) {
 TEST_F(Book, ConsoleBadLineWarningHasNoLineFeedOfItsOwn) {
     dir.write_file("etc/white.txt", "e2e4 e7e5 \n");
     const RunResult r = dir.run("position startpos moves e2e4 e7e5\nplay\nquit\n");
-    EXPECT_NE(r.out.find("\n   Openings book line (1/1)\n\n   WARNING : Opening line is probably bad : e2e4 e7e5 \n    1 "),
+    EXPECT_NE(r.out.find("\n   Openings book line (1/1)\n\n   WARNING : Opening line is probably bad : e2e4 e7e5 \n    2 "),
               std::string::npos)
         << r.out;
 }

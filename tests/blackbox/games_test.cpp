@@ -151,7 +151,9 @@ TEST(Games, TwoEnginesPlayEachOtherOverUci) {
         ASSERT_TRUE(read_until(engine, "readyok", 5000, &seen));
         for (const auto& line : seen)
             if (is_result_line(line)) ended = true;
-        if (ended) EXPECT_TRUE(referee_game_over() || referee_legal_moves().empty()) << moves;
+        if (ended) {
+            EXPECT_TRUE(referee_game_over()) << moves;
+        }
     }
     for (Process* engine : {&white, &black}) {
         engine->send("quit");

@@ -28,7 +28,7 @@ bool ends_with(const std::string& text, const std::string& tail) {
 class Turn : public ::testing::Test {
 protected:
     Turn() {
-        dir.set_key("min_iterative_depth", "1");
+        dir.set_key("min_iterative_depth", "2");
         dir.set_key("max_iterative_depth", "2");
     }
     TarvoDir dir;

@@ -34,9 +34,9 @@ std::string only_bestmove(const std::string& out) {
     return lines.size() == 1 ? lines[0].substr(9) : "<" + std::to_string(lines.size()) + " bestmove lines>";
 }
 
-// A quick search: two iterations whatever the clock.
+// A quick search: two iterations, always both, whatever the clock.
 void quick_search(TarvoDir& dir) {
-    dir.set_key("min_iterative_depth", "1");
+    dir.set_key("min_iterative_depth", "2");
     dir.set_key("max_iterative_depth", "2");
 }
 
@@ -234,16 +234,19 @@ std::string without_timing(const std::string& out) {
     return std::regex_replace(out, std::regex(" time \\d+ nodes (\\d+) nps \\d+ "), " time T nodes $1 nps N ");
 }
 
+// A "go depth 2" searches the same four iterations as a plain "go" (the
+// table bounds them at four, so that the clock cannot add a fifth).
 TEST(UciGo, DepthIsNotHonoured) {
     TarvoDir dir;
+    dir.set_key("max_iterative_depth", "4");
     const RunResult plain = dir.run("uci\nposition startpos\ngo\nquit\n");
-    const RunResult depth = dir.run("uci\nposition startpos\ngo depth 5\nquit\n");
+    const RunResult depth = dir.run("uci\nposition startpos\ngo depth 2\nquit\n");
     const std::string out = after_uciok(depth.out);
     EXPECT_EQ(without_timing(out), without_timing(after_uciok(plain.out)));
     EXPECT_EQ(out.rfind("info string Tarvo is in the opening.\ninfo string Time for move : 0.0 s (base time 0.0)\n", 0),
               0u)
         << out;
-    EXPECT_EQ(lines_starting(out, "info depth 5 ").size(), 0u) << out;
+    EXPECT_GE(lines_starting(out, "info depth 4 ").size(), 1u) << out;
     EXPECT_EQ(only_bestmove(out).size(), 4u) << out;
 }
 
