@@ -1,0 +1,44 @@
+#include "referee.h"
+
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+void referee_start(const std::string& fen) {
+    static bool keys = false;
+    if (!keys) {
+        init_hash_keys();
+        keys = true;
+    }
+    read_fen(fen.c_str());
+}
+
+bool referee_play(const std::string& text) {
+    int code = 0;
+    Move m;
+    if (text.size() > 5 || !parse_move(text.c_str(), code) || !find_legal_move(code, m)) return false;
+    make_move(m);
+    build_piece_lists();
+    return true;
+}
+
+std::vector<std::string> referee_legal_moves() {
+    MoveList list;
+    const int n = generate_moves(list, false);
+    std::vector<std::string> moves;
+    for (int i = 1; i <= n; ++i) {
+        make_move(list[i]);
+        const bool ok = move_is_legal(list[i]);
+        unmake_move(list[i]);
+        if (!ok) continue;
+        char text[6];
+        move_to_text(list[i], text);
+        moves.emplace_back(text);
+    }
+    return moves;
+}
+
+bool referee_in_check() { return is_attacked(king_square[active_color], active_color ^ 1); }
+
+bool referee_game_over() { return referee_legal_moves().empty() || is_repetition() || halfmove >= 100; }
+
+bool referee_white_to_move() { return active_color == WHITE; }

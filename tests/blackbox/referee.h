@@ -1,0 +1,20 @@
+// Keeps the position of a game that the tests watch, with the engine
+// library's own rules, to check every move an engine or adapter sends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Sets up the position of a FEN text (the standard initial position by default).
+void referee_start(const std::string& fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+// Plays a move given as coordinate text; false when it is not legal here.
+bool referee_play(const std::string& text);
+// The legal moves of the side to move, as coordinate text.
+std::vector<std::string> referee_legal_moves();
+// True when the side to move is in check.
+bool referee_in_check();
+// True when the engine would refuse to move here: no legal move, a third
+// repetition or a fifty-move counter of 100 or more.
+bool referee_game_over();
+// The side to move: true for white.
+bool referee_white_to_move();

@@ -1,0 +1,299 @@
+// The UCI commands as a GUI sends them: identification, options, positions,
+// errors that end the program, and the planning lines of the time control.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "referee.h"
+#include "tarvo_runner.h"
+
+namespace {
+
+const std::string UCI_ANSWER_HEAD = "id name Tarvo 2.0.0.0 tv\nid author the Tarvo developers\n";
+
+// Everything printed after the answer to "uci".
+std::string after_uciok(const std::string& out) {
+    const size_t at = out.find("uciok\n");
+    return at == std::string::npos ? "<no uciok>" : out.substr(at + 6);
+}
+
+std::vector<std::string> lines_starting(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+std::string only_bestmove(const std::string& out) {
+    const auto lines = lines_starting(out, "bestmove ");
+    return lines.size() == 1 ? lines[0].substr(9) : "<" + std::to_string(lines.size()) + " bestmove lines>";
+}
+
+// A quick search: two iterations, always both, whatever the clock.
+void quick_search(TarvoDir& dir) {
+    dir.set_key("min_iterative_depth", "2");
+    dir.set_key("max_iterative_depth", "2");
+}
+
+}  // namespace
+
+struct IdentifyCase {
+    const char* use_ttable;
+    const char* ttable_size;
+    const char* use_book;
+    std::string options;
+};
+
+class UciIdentify : public ::testing::TestWithParam<IdentifyCase> {};
+
+TEST_P(UciIdentify, AnswersWithIdsOptionsAndUciokWithoutPrompt) {
+    const auto& c = GetParam();
+    TarvoDir dir;
+    dir.set_key("use_ttable", c.use_ttable);
+    dir.set_key("ttable_size", c.ttable_size);
+    dir.set_key("use_book", c.use_book);
+    const RunResult r = dir.run("uci\nquit\nisready\n");
+    EXPECT_EQ(r.out, startup_text() + PROMPT + UCI_ANSWER_HEAD + c.options + "uciok\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UciIdentify,
+    ::testing::Values(
+        IdentifyCase{"yes", "4", "no",
+                     "option name Hash type spin default 4 min 4 max 1024\n"
+                     "option name OwnBook type check default false\n"},
+        IdentifyCase{"yes", "16", "yes",
+                     "option name Hash type spin default 16 min 4 max 1024\n"
+                     "option name OwnBook type check default true\n"},
+        IdentifyCase{"no", "16", "yes", "option name OwnBook type check default true\n"}));
+
+struct SilentCase {
+    const char* command;
+    std::string answer;
+};
+
+class UciAnswer : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(UciAnswer, PrintsExactlyItsAnswer) {
+    TarvoDir dir;
+    const RunResult r = dir.run(std::string("uci\n") + GetParam().command + "\nquit\n");
+    EXPECT_EQ(after_uciok(r.out), GetParam().answer);
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UciAnswer,
+                         ::testing::Values(SilentCase{"isready", "readyok\n"}, SilentCase{"debug", ""},
+                                           SilentCase{"debug on", ""}, SilentCase{"register", ""},
+                                           SilentCase{"register later", ""}, SilentCase{"ponderhit", ""},
+                                           SilentCase{"stop", ""}, SilentCase{"ucinewgame", ""},
+                                           SilentCase{"position startpos moves e2e4 e7e5", ""},
+                                           SilentCase{"setoption name Clear Hash", ""}));
+
+TEST(UciQuit, QEndsTheProgramAtOnce) {
+    TarvoDir dir;
+    const RunResult r = dir.run("uci\nq\nisready\n");
+    EXPECT_EQ(after_uciok(r.out), "");
+    EXPECT_EQ(r.status, 0);
+}
+
+struct OptionCase {
+    const char* use_book;
+    const char* line;
+    const char* table;  // the size line of "config"
+    const char* book;   // the book switch of "config"
+};
+
+class UciSetOption : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(UciSetOption, ChangesOnlyWhatItNamesExactly) {
+    const auto& c = GetParam();
+    TarvoDir dir;
+    dir.set_key("use_book", c.use_book);
+    const RunResult r = dir.run(std::string("uci\n") + c.line + "\nconfig\nquit\n");
+    const std::string out = after_uciok(r.out);
+    EXPECT_NE(out.find(c.table), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("Openings book        ") + c.book + "\n"), std::string::npos) << out;
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UciSetOption,
+    ::testing::Values(OptionCase{"no", "setoption name Hash value 128", " 128 MB for 4194304 entries\n", "no"},
+                      OptionCase{"no", "setoption name hash value 128", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"no", "setoption name Hash", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"no", "setoption name Hash value", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"no", "setoption name OwnBook value true", " 4 MB for 131072 entries\n", "yes"},
+                      OptionCase{"yes", "setoption name OwnBook value false", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"yes", "setoption name OwnBook value maybe", " 4 MB for 131072 entries\n", "yes"},
+                      OptionCase{"no", "setoption name ownbook value true", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"no", "setoption name OwnBook", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"yes", "setoption name OwnBook value", " 4 MB for 131072 entries\n", "yes"},
+                      OptionCase{"no", "setoption name Hash value 16 name OwnBook value true",
+                                 " 16 MB for 524288 entries\n", "yes"}));
+
+struct PositionCase {
+    const char* line;
+    std::vector<std::string> moves_then;  // the moves that lead to the position, for the referee
+    const char* fen;
+};
+
+class UciPositionGo : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(UciPositionGo, EnginePlaysALegalMoveForTheSideToMove) {
+    const auto& c = GetParam();
+    TarvoDir dir;
+    quick_search(dir);
+    const RunResult r = dir.run(std::string("uci\n") + c.line + "\ngo\nquit\n");
+    const std::string out = after_uciok(r.out);
+    EXPECT_EQ(out.find("info string ERROR"), std::string::npos) << out;
+    referee_start(c.fen);
+    for (const auto& m : c.moves_then) ASSERT_TRUE(referee_play(m)) << m;
+    EXPECT_TRUE(referee_play(only_bestmove(out))) << out;
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UciPositionGo,
+    ::testing::Values(
+        PositionCase{"position startpos moves e2e4 e7e5", {"e2e4", "e7e5"},
+                     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+        PositionCase{"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 moves e7e5 g1f3",
+                     {"e7e5", "g1f3"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+        PositionCase{"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", {}, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"},
+        // An empty FEN is refused: the previous position stays.
+        PositionCase{"position startpos moves e2e4\nposition fen", {"e2e4"},
+                     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}));
+
+TEST(UciPosition, EmptyFenReportsItsFieldsAndChangesNothing) {
+    TarvoDir dir;
+    const RunResult r = dir.run("uci\nposition fen\nisready\nquit\n");
+    EXPECT_EQ(after_uciok(r.out),
+              "\n   ERROR : Bad position (rank).\n\n   ERROR : Bad position (unknown color).\n"
+              "\n   ERROR : Bad position (kings).\nreadyok\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(UciPosition, FenSwitchesTheBookOff) {
+    TarvoDir dir;
+    quick_search(dir);
+    dir.set_key("use_book", "yes");
+    dir.set_key("white_book_path", "etc/white.txt");
+    dir.write_file("etc/white.txt", "e2e4 e7e5 \n");
+    const RunResult r =
+        dir.run("uci\nposition fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\ngo\nconfig\nquit\n");
+    const std::string out = after_uciok(r.out);
+    EXPECT_EQ(out.find("book line"), std::string::npos) << out;
+    EXPECT_NE(out.find("info depth 2 "), std::string::npos) << out;
+    EXPECT_NE(out.find("Openings book        no\n"), std::string::npos) << out;
+    EXPECT_EQ(r.status, 0);
+}
+
+struct FatalCase {
+    const char* line;
+    std::string message;
+};
+
+class UciPositionError : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(UciPositionError, EndsTheProgramWithStatusOne) {
+    TarvoDir dir;
+    const RunResult r = dir.run(std::string("uci\n") + GetParam().line + "\nisready\nquit\n");
+    EXPECT_EQ(after_uciok(r.out), GetParam().message);
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UciPositionError,
+    ::testing::Values(
+        FatalCase{"positions", "info string ERROR : Unknown position entry (positions).\n"},
+        FatalCase{"position", "info string ERROR : Unknown position entry (position).\n"},
+        FatalCase{"position startpos moves e2e5", "info string ERROR : The move e2e5 is not legal.\n"},
+        FatalCase{"position startpos moves e2e4 e2e4", "info string ERROR : The move e2e4 is not legal.\n"},
+        FatalCase{"position startpos moves xyz", "info string ERROR : This is not a possible move (xyz).\n"},
+        FatalCase{"position startpos moves e2e4 e7e5x", "info string ERROR : This is not a possible move (e7e5x).\n"},
+        FatalCase{"position startpos moves e2e4abcdefghi",
+                  "info string ERROR : This is not a possible move (e2e4abcdefghi).\n"}));
+
+TEST(UciGo, MissingArgumentGivesNoMove) {
+    for (const char* line : {"go wtime", "go wtime 1000 btime", "go movestogo", "go infinite winc"}) {
+        TarvoDir dir;
+        const RunResult r = dir.run(std::string("uci\n") + line + "\nquit\n");
+        EXPECT_EQ(after_uciok(r.out), "ERROR : Missing argument with uci command.\n") << line;
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// Blanks out what depends on the speed of the machine.
+std::string without_timing(const std::string& out) {
+    return std::regex_replace(out, std::regex(" time \\d+ nodes (\\d+) nps \\d+ "), " time T nodes $1 nps N ");
+}
+
+// A "go depth 2" searches the same four iterations as a plain "go" (the
+// table bounds them at four, so that the clock cannot add a fifth).
+TEST(UciGo, DepthIsNotHonoured) {
+    TarvoDir dir;
+    dir.set_key("max_iterative_depth", "4");
+    const RunResult plain = dir.run("uci\nposition startpos\ngo\nquit\n");
+    const RunResult depth = dir.run("uci\nposition startpos\ngo depth 2\nquit\n");
+    const std::string out = after_uciok(depth.out);
+    EXPECT_EQ(without_timing(out), without_timing(after_uciok(plain.out)));
+    EXPECT_EQ(out.rfind("info string Tarvo is in the opening.\ninfo string Time for move : 0.0 s (base time 0.0)\n", 0),
+              0u)
+        << out;
+    EXPECT_GE(lines_starting(out, "info depth 4 ").size(), 1u) << out;
+    EXPECT_EQ(only_bestmove(out).size(), 4u) << out;
+}
+
+struct PlanCase {
+    std::vector<std::string> gos;        // each go is played from the start position
+    std::vector<std::string> plan_lines; // the planning line of each go
+};
+
+class UciTimePlan : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(UciTimePlan, PrintsThePlannedTime) {
+    const auto& c = GetParam();
+    TarvoDir dir;
+    quick_search(dir);
+    std::string input = "uci\nucinewgame\n";
+    for (const auto& go : c.gos) input += "position startpos\n" + go + "\n";
+    const RunResult r = dir.run(input + "quit\n");
+    const std::string out = after_uciok(r.out);
+    std::vector<std::string> plans;
+    for (const auto& line : lines_starting(out, "info string "))
+        if (line.find("Time for move") != std::string::npos || line.find("No limit") != std::string::npos)
+            plans.push_back(line);
+    EXPECT_EQ(plans, c.plan_lines) << out;
+    EXPECT_EQ(lines_starting(out, "bestmove ").size(), c.gos.size()) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, UciTimePlan,
+    ::testing::Values(
+        // Behind or level on the clock: 20% less per move, down to half the base time.
+        PlanCase{{"go wtime 300000 btime 300000", "go wtime 300000 btime 300000", "go wtime 300000 btime 300000",
+                  "go wtime 300000 btime 300000", "go wtime 20000 btime 25000"},
+                 {"info string Time for move : 4.0 s (base time 5.0)",
+                  "info string Time for move : 3.2 s (base time 5.0)",
+                  "info string Time for move : 2.6 s (base time 5.0)",
+                  "info string Time for move : 2.5 s (base time 5.0 - minimum time allowed)",
+                  "info string Time for move : 2.0 s (base time 5.0 - time is limited)"}},
+        // Ahead by more than the base time: 10% more; ahead by less: unchanged.
+        PlanCase{{"go wtime 300000 btime 200000", "go wtime 300000 btime 299000"},
+                 {"info string Time for move : 5.5 s (base time 5.0)",
+                  "info string Time for move : 5.5 s (base time 5.0)"}},
+        PlanCase{{"go wtime 60100 btime 60100 movestogo 40", "go wtime 60100 btime 60100"},
+                 {"info string Time for move : 1.5 s (moves to go : 40)",
+                  "info string Time for move : 0.8 s (base time 1.0)"}},
+        PlanCase{{"go infinite", "go wtime 60100 btime 60100 movestogo 10"},
+                 {"info string No limit of time, Tarvo will stop in one day !",
+                  "info string Time for move : 6.0 s (moves to go : 10)"}},
+        PlanCase{{"go", "go wtime 300000 btime 300000"},
+                 {"info string Time for move : 0.0 s (base time 0.0)",
+                  "info string Time for move : 4.0 s (base time 5.0)"}}));
