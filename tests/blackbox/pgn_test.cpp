@@ -105,6 +105,10 @@ const ConversionCase CONVERSIONS[] = {
      1},
     {"OnlyMoveNumbersGiveAnEmptyLine", "1. 2. 3. 4. 1-0\n" + SHORT_GAME, "\n" + SHORT_LAN, 2, 0},
     {"EmptyFile", "", "", 0, 0},
+    // Knights on b1 and f3 can both reach d2: the move generated last, that
+    // of the f3 knight (the lists are in square order), is taken.
+    {"AmbiguousMoveTakesTheLastGenerated", "1. Nf3 d5 2. d3 Nf6 3. Nd2 e6 1-0\n", "g1f3 d7d5 d2d3 g8f6 f3d2 e7e6 ", 1,
+     0},
     // A closing bracket with nothing open is dropped and the depth stays 0.
     {"StrayClosingBrackets", "[Event \"x\"]\n]\n))\n{note} " + SHORT_GAME, SHORT_LAN, 1, 0},
     // Castling is told by its O's, whatever follows them.
