@@ -339,6 +339,19 @@ TEST_F(DebugCommands, SearchTestPrintsBoardSettingsRowsAndTimeThenRestoresTheDep
     EXPECT_EQ(m[2].str(), CONFIG_DEFAULT + PROMPT + "\n");
 }
 
+TEST_F(DebugCommands, SearchTestOutputStaysOutOfTheLogUntilTheSettingsReturn) {
+    dir.set_key("use_log", "yes");
+    const std::string screen = run_console("S 3\ne\n");
+    EXPECT_NE(screen.find("   Configuration of the program :\n"), std::string::npos);
+    const std::string log = dir.read_file("log/log_file.txt");
+    const std::string between = after(log, "Input  : S 3\n");
+    const std::string logged = between.substr(0, between.find("\nInput  : e\n"));
+    EXPECT_TRUE(std::regex_match(logged, std::regex("\n   Elapsed time \\d+\\.\\d - Nodes \\d+ \\(\\d+ nps\\)\n" +
+                                                    std::string("\nTarvo -> "))))
+        << logged;
+    EXPECT_NE(log.find("\nInput  : e\n\n   Evaluation :  0.00\n"), std::string::npos);
+}
+
 TEST_F(DebugCommands, SearchTestIsReproducible) {
     const std::string out = run_console("S 5\nS 5\n");
     const std::regex nodes_line("Nodes (\\d+) \\(");
