@@ -1,0 +1,149 @@
+// Move ordering: the ordering score of each source, the killer slots, the
+// history update and the selection of the next move.
+#include <cstring>
+#include <utility>
+
+#include "search_setup.h"
+
+namespace {
+
+// White: pawn e4 facing the queen on d5, queen h6 facing the pawn on h7,
+// king e1 facing the rook on e2, pawn b5 with the en-passant capture on a6.
+constexpr const char* CAPTURES = "4k3/7p/7Q/pP1q4/4P3/8/4r3/4K3 w - a6 0 1";
+
+class Ordering : public testing::Test {
+protected:
+    void SetUp() override {
+        load_position(CAPTURES);
+        use_captured = use_killers = use_history = false;
+        follow_pv = false;
+        iterative_depth = 1;
+        reset_ordering();
+        std::memset(PV, 0, sizeof PV);
+        search_ply = 1;
+        count = generate_moves(list, false);
+    }
+    void TearDown() override {
+        reset_ordering();
+        search_ply = 0;
+        default_search_settings();
+    }
+    int score_of(const char* text) {
+        const Move* m = find_generated(list, count, text);
+        EXPECT_NE(m, nullptr) << text;
+        return m ? m->score : -1;
+    }
+    MoveList list;
+    int count = 0;
+};
+
+TEST_F(Ordering, EverySwitchOffScoresZero) {
+    score_moves(list, count, 0);
+    for (int i = 1; i <= count; ++i) EXPECT_EQ(list[i].score, 0);
+    // Ties go to the first in list order, and a taken move is marked -1.
+    EXPECT_EQ(select_move(list, count), 1);
+    EXPECT_EQ(list[1].score, -1);
+    EXPECT_EQ(select_move(list, count), 2);
+}
+
+TEST_F(Ordering, CapturesByVictimAndAttacker) {
+    use_captured = true;
+    score_moves(list, count, 0);
+    EXPECT_EQ(score_of("e4d5"), 1800);  // pawn takes queen: 1000 + 900 - 100
+    EXPECT_EQ(score_of("h6h7"), 200);   // queen takes pawn: 1000 + 100 - 900
+    EXPECT_EQ(score_of("e1e2"), 1500);  // king takes rook: 1000 + 500 - 0
+    EXPECT_EQ(score_of("b5a6"), 1000);  // en passant: 1000 + 100 - 100
+    EXPECT_EQ(score_of("e1d1"), 0);
+    // Selection takes the highest first.
+    const int first = select_move(list, count);
+    char text[6];
+    move_to_text(list[first], text);
+    EXPECT_STREQ(text, "e4d5");
+}
+
+TEST_F(Ordering, BonusesAddUp) {
+    use_captured = use_killers = use_history = true;
+    iterative_depth = 2;
+    const Move* m = find_generated(list, count, "e1e2");
+    ASSERT_NE(m, nullptr);
+    killers[1].move1 = m->code;
+    killers[1].move2 = find_generated(list, count, "e1d1")->code;
+    killers[1].move3 = find_generated(list, count, "e1f1")->code;
+    history_table[m->from][m->to] = 1000;
+    score_moves(list, count, m->code);
+    // Table move 22000 + first killer 900 + capture 1500 + history 1000 >> 2.
+    EXPECT_EQ(score_of("e1e2"), 22000 + 900 + 1500 + 250);
+    EXPECT_EQ(score_of("e1d1"), 600);
+    EXPECT_EQ(score_of("e1f1"), 300);
+}
+
+TEST_F(Ordering, HistoryIsShiftedByTheIterationDepth) {
+    use_history = true;
+    const Move* m = find_generated(list, count, "e1d1");
+    ASSERT_NE(m, nullptr);
+    history_table[m->from][m->to] = 1000;
+    for (auto [depth, share] : {std::pair{2, 250}, std::pair{5, 31}}) {
+        iterative_depth = depth;
+        score_moves(list, count, 0);
+        EXPECT_EQ(score_of("e1d1"), share) << depth;
+    }
+}
+
+TEST_F(Ordering, PreviousLineMoveScoresExactly32000) {
+    use_captured = true;
+    follow_pv = true;
+    PV[1][1] = *find_generated(list, count, "e4d5");
+    score_moves(list, count, PV[1][1].code);
+    EXPECT_EQ(score_of("e4d5"), 32000);
+    EXPECT_TRUE(follow_pv);
+    // Off the line: the flag is cleared and the other sources score.
+    PV[1][1] = Move{};
+    score_moves(list, count, 0);
+    EXPECT_FALSE(follow_pv);
+    EXPECT_EQ(score_of("e4d5"), 1800);
+}
+
+TEST(Killers, OfferSequence) {
+    reset_ordering();
+    add_killer(3, 50, 50);
+    add_killer(3, 80, 80);
+    add_killer(3, 60, 60);
+    EXPECT_EQ(killers[3].move1, 80);
+    EXPECT_EQ(killers[3].move2, 60);
+    EXPECT_EQ(killers[3].move3, 50);
+    EXPECT_EQ(killers[3].score1, 80);
+    EXPECT_EQ(killers[3].score2, 60);
+    add_killer(3, 40, 40);
+    EXPECT_EQ(killers[3].move1, 80);
+    EXPECT_EQ(killers[3].move2, 60);
+    EXPECT_EQ(killers[3].move3, 50);
+    // After an iteration only the scores are reset.
+    reset_killer_scores();
+    EXPECT_EQ(killers[3].score1, -32000);
+    EXPECT_EQ(killers[3].score2, -32000);
+    EXPECT_EQ(killers[3].move1, 80);
+    add_killer(3, 40, 40);
+    EXPECT_EQ(killers[3].move1, 40);
+    EXPECT_EQ(killers[3].move2, 80);
+    EXPECT_EQ(killers[3].move3, 60);
+    reset_ordering();
+    EXPECT_EQ(killers[3].move1, 0);
+    EXPECT_EQ(killers[3].move3, 0);
+}
+
+TEST(History, AddsTheDepthAndSaturates) {
+    reset_ordering();
+    Move m{};
+    m.from = 31;
+    m.to = 51;
+    add_history(m, 3);
+    add_history(m, 4);
+    EXPECT_EQ(history_table[31][51], 7);
+    history_table[31][51] = HISTORY_LIMIT - 1;
+    add_history(m, 5);
+    EXPECT_EQ(history_table[31][51], HISTORY_LIMIT);
+    reset_ordering();
+    EXPECT_EQ(history_table[31][51], 0);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Time for a move: the console's fixed time and the UCI base-time drift,
+// moves to go, the unlimited search and the lines printed.
+#include <string>
+
+#include "search_setup.h"
+
+namespace {
+
+class PlanMoveTime : public testing::Test {
+protected:
+    void SetUp() override {
+        reset_clocks();
+        uci_mode = true;
+        computer_color = WHITE;
+        time_for_move = 0;
+    }
+    void TearDown() override {
+        reset_clocks();
+        uci_mode = false;
+    }
+    // Plans with these clocks and returns what was printed.
+    static std::string plan(int white, int black) {
+        wtime = white;
+        btime = black;
+        testing::internal::CaptureStdout();
+        plan_move_time();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(PlanMoveTime, BaseTimeDriftsDownWhileBehindThenTheLowClockLimits) {
+    struct Step {
+        int white, black, expected;
+        const char* line;
+    };
+    // 300 s / 60 = 5 s; equal clocks count as behind: x 0.8 each move down to
+    // half the base time; then 20 s < 60 s caps at a tenth of the clock.
+    const Step steps[] = {
+        {300000, 300000, 4000, "info string Time for move : 4.0 s (base time 5.0)\n"},
+        {300000, 300000, 3200, "info string Time for move : 3.2 s (base time 5.0)\n"},
+        {300000, 300000, 2560, "info string Time for move : 2.6 s (base time 5.0)\n"},
+        {300000, 300000, 2500, "info string Time for move : 2.5 s (base time 5.0 - minimum time allowed)\n"},
+        {20000, 25000, 2000, "info string Time for move : 2.0 s (base time 5.0 - time is limited)\n"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(plan(s.white, s.black), s.line);
+        EXPECT_EQ(time_for_move, s.expected);
+        EXPECT_EQ(base_time, 5000);
+    }
+}
+
+TEST_F(PlanMoveTime, AheadByMoreThanTheBaseTimeThinksLongerUpToTwice) {
+    base_time = 5000;
+    time_for_move = 9500;
+    // 9500 x 1.1 = 10450, above 2 x 5000.
+    EXPECT_EQ(plan(300000, 200000), "info string Time for move : 10.0 s (base time 5.0 - time is limited)\n");
+    EXPECT_EQ(time_for_move, 10000);
+    time_for_move = 5000;
+    EXPECT_EQ(plan(300000, 200000), "info string Time for move : 5.5 s (base time 5.0)\n");
+    EXPECT_EQ(time_for_move, 5500);
+    // Ahead by no more than the base time: unchanged.
+    EXPECT_EQ(plan(300000, 296000), "info string Time for move : 5.5 s (base time 5.0)\n");
+    EXPECT_EQ(time_for_move, 5500);
+}
+
+TEST_F(PlanMoveTime, BlackEngineUsesTheBlackClock) {
+    computer_color = BLACK;
+    // Own clock 60 s behind 120 s: base 1000, x 0.8 = 800.
+    EXPECT_EQ(plan(120000, 60000), "info string Time for move : 0.8 s (base time 1.0)\n");
+    EXPECT_EQ(base_time, 1000);
+    EXPECT_EQ(time_for_move, 800);
+}
+
+TEST_F(PlanMoveTime, MovesToGoDividesTheClockOnceAndKeepsTheBaseTime) {
+    movestogo = 40;
+    // (60100 - 100) / 40 = 1500.
+    EXPECT_EQ(plan(60100, 60100), "info string Time for move : 1.5 s (moves to go : 40)\n");
+    EXPECT_EQ(time_for_move, 1500);
+    EXPECT_EQ(movestogo, 0);
+    EXPECT_EQ(base_time, 0);
+    // The next go uses the base-time rules: 60100 / 60 = 1001, x 0.8 = 800.
+    EXPECT_EQ(plan(60100, 60100), "info string Time for move : 0.8 s (base time 1.0)\n");
+    EXPECT_EQ(time_for_move, 800);
+}
+
+TEST_F(PlanMoveTime, InfiniteLastsForOneSearchOnly) {
+    infinite_search = true;
+    EXPECT_EQ(plan(60100, 60100), "info string No limit of time, Tarvo will stop in one day !\n");
+    EXPECT_EQ(time_for_move, 86400000);
+    EXPECT_FALSE(infinite_search);
+    EXPECT_EQ(base_time, 0);
+    movestogo = 10;
+    EXPECT_EQ(plan(60100, 60100), "info string Time for move : 6.0 s (moves to go : 10)\n");
+    EXPECT_EQ(time_for_move, 6000);
+}
+
+TEST_F(PlanMoveTime, NoClocksGiveNoTime) {
+    EXPECT_EQ(plan(0, 0), "info string Time for move : 0.0 s (base time 0.0)\n");
+    EXPECT_EQ(time_for_move, 0);
+    EXPECT_EQ(base_time, 0);
+}
+
+TEST_F(PlanMoveTime, ConsoleModeUsesTheFixedSettingsSilently) {
+    uci_mode = false;
+    time_in_console_mode = 5000;
+    max_search_time = 3600000;
+    search_on_depth = false;
+    EXPECT_EQ(plan(300000, 1000), "");
+    EXPECT_EQ(time_for_move, 5000);
+    search_on_depth = true;
+    EXPECT_EQ(plan(300000, 1000), "");
+    EXPECT_EQ(time_for_move, 3600000);
+    search_on_depth = false;
+}
+
+}  // namespace

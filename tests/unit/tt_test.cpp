@@ -1,0 +1,182 @@
+// Transposition table: sizing, depth-preferred replacement, fill counting,
+// probe verdicts and the mate-score shift.
+#include "search_setup.h"
+
+namespace {
+
+// Allocates a fresh table of the requested size.
+void allocate(int megabytes) {
+    tt_free();
+    ttable_size = megabytes;
+    tt_entries = 1;
+    tt_allocate();
+}
+
+struct SizeCase {
+    int requested;
+    uint64_t entries;
+    int megabytes_after_clamp;
+};
+
+class TableSize : public testing::TestWithParam<SizeCase> {
+protected:
+    void TearDown() override { allocate(4); }
+};
+
+TEST_P(TableSize, EntriesAndReportedMegabytes) {
+    const SizeCase& c = GetParam();
+    allocate(c.requested);
+    ASSERT_NE(ttable, nullptr);
+    EXPECT_EQ(tt_entries, c.entries);
+    EXPECT_EQ(tt_mask, c.entries - 1);
+    EXPECT_EQ(ttable_size, c.megabytes_after_clamp);
+    // The printout's megabytes: entries / 32768.
+    EXPECT_EQ(tt_entries / 32768, c.entries / 32768);
+    EXPECT_EQ(tt_address, 0u);
+}
+
+// Doubling until entries > size x 16384; sizes outside 4..1024 are clamped.
+INSTANTIATE_TEST_SUITE_P(Sizing, TableSize,
+                         testing::Values(SizeCase{4, 131072, 4}, SizeCase{64, 2097152, 64},
+                                         SizeCase{100, 2097152, 100}, SizeCase{1024, 33554432, 1024},
+                                         SizeCase{0, 131072, 4}, SizeCase{-1, 131072, 4},
+                                         SizeCase{9000, 33554432, 1024}, SizeCase{20000, 33554432, 1024}));
+
+TEST(TableEntry, IsSixteenBytes) { EXPECT_EQ(sizeof(TTEntry), 16u); }
+
+class Table : public testing::Test {
+protected:
+    void SetUp() override {
+        allocate(4);
+        search_ply = 0;
+    }
+    void TearDown() override {
+        h_position = 0;
+        search_ply = 0;
+        tt_clear();
+    }
+    // Two hashes sharing a slot: the low 32 bits choose it.
+    static constexpr uint64_t A = 0x0000000100000123ULL;
+    static constexpr uint64_t B = 0x0000002200000123ULL;
+};
+
+TEST_F(Table, DeeperEntryStaysAndEqualDepthReplaces) {
+    h_position = A;
+    tt_store(5, TT_EXACT, 40, 1111);
+    EXPECT_EQ(tt_address, 1u);
+    h_position = B;
+    tt_store(3, TT_EXACT, 70, 2222);
+    EXPECT_EQ(tt_slot().key, A);
+    EXPECT_EQ(tt_slot().depth, 5);
+    EXPECT_EQ(tt_probe(3, -100, 100).verdict, 0);
+    tt_store(5, TT_LOWER, 70, 2222);
+    EXPECT_EQ(tt_slot().key, B);
+    EXPECT_EQ(tt_slot().type, TT_LOWER);
+    // The slot's key was not 0: no new slot counted.
+    EXPECT_EQ(tt_address, 1u);
+    h_position = A;
+    const TTProbe miss = tt_probe(1, -100, 100);
+    EXPECT_EQ(miss.verdict, 0);
+    EXPECT_EQ(miss.move, 0);
+}
+
+TEST_F(Table, OnlyAStoreIntoAnEmptySlotCounts) {
+    h_position = A;
+    tt_store(2, TT_UPPER, 10, 0);
+    tt_store(2, TT_EXACT, 20, 33);
+    EXPECT_EQ(tt_address, 1u);
+    h_position = A + 1;  // the next slot
+    tt_store(0, TT_EXACT, 20, 33);
+    EXPECT_EQ(tt_address, 2u);
+    EXPECT_EQ(tt_fill_rate(), 2u * 100 / tt_entries);
+}
+
+struct ProbeCase {
+    const char* name;
+    int stored_depth, type, score;
+    int depth, alpha, beta;
+    int verdict;
+};
+
+const ProbeCase probe_cases[] = {
+    {"ExactWithDepth", 4, TT_EXACT, 50, 4, -10, 10, TT_EXACT},
+    {"ExactDeeperThanAsked", 6, TT_EXACT, 50, 4, -10, 10, TT_EXACT},
+    {"ExactOneShort", 3, TT_EXACT, 50, 4, -100, 100, 0},
+    {"LowerAtBeta", 4, TT_LOWER, 100, 4, 0, 100, TT_LOWER},
+    {"LowerBelowBeta", 4, TT_LOWER, 99, 4, 0, 100, 0},
+    {"LowerOneShort", 3, TT_LOWER, 500, 4, 0, 100, 0},
+    {"UpperAtAlpha", 4, TT_UPPER, 0, 4, 0, 100, TT_UPPER},
+    {"UpperAboveAlphaBelowBetaAvoidsNull", 4, TT_UPPER, 50, 4, 0, 100, TT_AVOID_NULL},
+    {"UpperAboveBetaNothing", 4, TT_UPPER, 150, 4, 0, 100, 0},
+    {"UpperOneShortAvoidsNull", 3, TT_UPPER, -50, 4, 0, 100, TT_AVOID_NULL},
+    {"UpperTwoShortAvoidsNull", 2, TT_UPPER, 50, 4, 0, 100, TT_AVOID_NULL},
+    {"UpperThreeShortNothing", 1, TT_UPPER, 50, 4, 0, 100, 0},
+};
+
+class TableProbe : public Table, public testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(TableProbe, VerdictAndMove) {
+    const ProbeCase& c = GetParam();
+    h_position = A;
+    tt_store(c.stored_depth, c.type, c.score, 4321);
+    const TTProbe p = tt_probe(c.depth, c.alpha, c.beta);
+    EXPECT_EQ(p.verdict, c.verdict);
+    EXPECT_EQ(p.score, c.score);
+    // The move comes back whatever the depth and the verdict.
+    EXPECT_EQ(p.move, 4321);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, TableProbe, testing::ValuesIn(probe_cases),
+                         [](const testing::TestParamInfo<ProbeCase>& info) { return info.param.name; });
+
+TEST_F(Table, MateScoresAreStoredRelativeToThePosition) {
+    h_position = A;
+    // At ply 5 the opponent is mated at ply 10: 30000 - 10.
+    search_ply = 5;
+    tt_store(2, TT_EXACT, 30000 - 10, 0);
+    EXPECT_EQ(tt_slot().score, 30000 - 5);
+    // Read at ply 3 it is a mate at ply 8.
+    search_ply = 3;
+    EXPECT_EQ(tt_probe(2, -1, 1).score, 30000 - 8);
+    // The same for being mated.
+    search_ply = 5;
+    tt_store(2, TT_EXACT, -(30000 - 10), 0);
+    EXPECT_EQ(tt_slot().score, -(30000 - 5));
+    search_ply = 3;
+    EXPECT_EQ(tt_probe(2, -1, 1).score, -(30000 - 8));
+}
+
+TEST_F(Table, ScoresWithinTheMateThresholdAreNotShifted) {
+    h_position = A;
+    for (int score : {29936, -29936, 0, 1234}) {
+        search_ply = 7;
+        tt_store(1, TT_EXACT, score, 0);
+        EXPECT_EQ(tt_slot().score, score);
+        search_ply = 2;
+        EXPECT_EQ(tt_probe(1, -1, 1).score, score);
+    }
+    search_ply = 7;
+    tt_store(1, TT_EXACT, 29937, 0);
+    EXPECT_EQ(tt_slot().score, 29944);
+}
+
+TEST_F(Table, ClearEmptiesEverySlot) {
+    h_position = A;
+    tt_store(3, TT_EXACT, 10, 77);
+    tt_clear();
+    EXPECT_EQ(tt_address, 0u);
+    EXPECT_EQ(tt_fill_rate(), 0u);
+    const TTProbe p = tt_probe(0, -1, 1);
+    EXPECT_EQ(p.verdict, 0);
+    EXPECT_EQ(p.move, 0);
+}
+
+TEST_F(Table, AnEmptySlotMatchesHashZeroWithNoVerdictAndNoMove) {
+    h_position = 0;
+    const TTProbe p = tt_probe(0, -100, 100);
+    EXPECT_EQ(p.verdict, 0);
+    EXPECT_EQ(p.score, 0);
+    EXPECT_EQ(p.move, 0);
+}
+
+}  // namespace
