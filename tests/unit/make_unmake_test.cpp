@@ -1,0 +1,198 @@
+// Making and taking back moves: every field restored, castling, rights,
+// en passant, promotion and the counters.
+#include <cstring>
+
+#include "rules_support.h"
+
+namespace {
+
+// Everything make_move may touch and unmake_move must give back.
+struct Snapshot {
+    int board[120];
+    int moved[120];
+    int pieces[2][17];
+    int pieces_number[2];
+    int* occupied_ptr[120];  // pieces_ptr of occupied squares only
+    int king_square[2];
+    int piece_count, halfmove, fullmove, active_color, game_ply, castle, ep;
+    uint64_t hash;
+
+    static Snapshot take() {
+        Snapshot s{};
+        std::memcpy(s.board, ::board, sizeof s.board);
+        std::memcpy(s.moved, ::moved, sizeof s.moved);
+        std::memcpy(s.pieces, ::pieces, sizeof s.pieces);
+        std::memcpy(s.pieces_number, ::pieces_number, sizeof s.pieces_number);
+        for (int q = 0; q < 120; ++q) {
+            const bool occupied = ::board[q] != EMPTY && ::board[q] != OFF_BOARD;
+            s.occupied_ptr[q] = occupied ? ::pieces_ptr[q] : nullptr;
+        }
+        std::memcpy(s.king_square, ::king_square, sizeof s.king_square);
+        s.piece_count = ::piece_count;
+        s.halfmove = ::halfmove;
+        s.fullmove = ::fullmove;
+        s.active_color = ::active_color;
+        s.game_ply = ::game_ply;
+        s.castle = ::castle_status[::game_ply];
+        s.ep = ::ep_square[::game_ply];
+        s.hash = ::h_position;
+        return s;
+    }
+    bool operator==(const Snapshot& o) const {
+        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        return same(board, o.board) && same(moved, o.moved) && same(pieces, o.pieces) &&
+               same(pieces_number, o.pieces_number) && same(occupied_ptr, o.occupied_ptr) &&
+               same(king_square, o.king_square) && piece_count == o.piece_count && halfmove == o.halfmove &&
+               fullmove == o.fullmove && active_color == o.active_color && game_ply == o.game_ply &&
+               castle == o.castle && ep == o.ep && hash == o.hash;
+    }
+};
+
+}  // namespace
+
+using MakeUnmakeTest = RulesTest;
+
+TEST_F(MakeUnmakeTest, EveryGeneratedMoveIsTakenBackCompletely) {
+    const char* fens[] = {
+        START_FEN,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R b KQkq - 3 20",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    };
+    for (const char* fen : fens) {
+        set_fen(fen);
+        const Snapshot before = Snapshot::take();
+        MoveList list;
+        const int n = generate_moves(list, false);
+        ASSERT_GT(n, 0);
+        for (int i = 1; i <= n; ++i) {
+            make_move(list[i]);
+            EXPECT_EQ(h_position, hash_position()) << fen << " " << text_of(list[i]);
+            unmake_move(list[i]);
+            EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
+        }
+    }
+}
+
+TEST_F(MakeUnmakeTest, CastlingShort) {
+    set_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    const Move m = generated("e1g1");
+    make_move(m);
+    EXPECT_EQ(castle_status[game_ply], BLACK_SHORT | BLACK_LONG | WHITE_CASTLED_SHORT);
+    EXPECT_EQ(board[sq("f1")], make_piece(WHITE, ROOK));
+    EXPECT_EQ(board[sq("h1")], EMPTY);
+    EXPECT_EQ(board[sq("g1")], make_piece(WHITE, KING));
+    EXPECT_EQ(king_square[WHITE], sq("g1"));
+    EXPECT_EQ(*pieces_ptr[sq("f1")], sq("f1"));
+    EXPECT_EQ(h_position, hash_position());
+    EXPECT_EQ(moved[sq("h1")], 0);  // the rook's squares are not counted
+    unmake_move(m);
+    EXPECT_EQ(board[sq("h1")], make_piece(WHITE, ROOK));
+    EXPECT_EQ(board[sq("f1")], EMPTY);
+    EXPECT_EQ(*pieces_ptr[sq("h1")], sq("h1"));
+}
+
+TEST_F(MakeUnmakeTest, CastlingLongForBlack) {
+    set_fen("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1");
+    make_move(generated("e8c8"));
+    EXPECT_EQ(castle_status[game_ply], WHITE_SHORT | WHITE_LONG | BLACK_CASTLED_LONG);
+    EXPECT_EQ(board[sq("d8")], make_piece(BLACK, ROOK));
+    EXPECT_EQ(board[sq("a8")], EMPTY);
+    EXPECT_EQ(h_position, hash_position());
+    EXPECT_EQ(fullmove, 2);
+}
+
+TEST_F(MakeUnmakeTest, RightsLostByCornerSquares) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int status;
+    };
+    const Case cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a2", WHITE_SHORT | BLACK_SHORT | BLACK_LONG},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h2", WHITE_LONG | BLACK_SHORT | BLACK_LONG},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", WHITE_SHORT | BLACK_SHORT},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1d1", BLACK_SHORT | BLACK_LONG},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", WHITE_LONG | BLACK_LONG},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8f8", WHITE_SHORT | WHITE_LONG},
+        {"r3k2r/8/8/8/8/8/6b1/R3K2R b KQkq - 0 1", "g2h1", WHITE_LONG | BLACK_SHORT | BLACK_LONG},
+    };
+    for (const Case& c : cases) {
+        set_fen(c.fen);
+        make_move(generated(c.move));
+        EXPECT_EQ(castle_status[game_ply], c.status) << c.move;
+        EXPECT_EQ(h_position, hash_position()) << c.move;
+    }
+}
+
+TEST_F(MakeUnmakeTest, EnPassantCapture) {
+    set_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    const int entry_count = pieces_number[BLACK];
+    const Move m = generated("e5d6");
+    ASSERT_EQ(m.kind, EN_PASSANT);
+    int* slot = m.captured_slot;
+    ASSERT_EQ(*slot, sq("d5"));
+    make_move(m);
+    EXPECT_EQ(board[sq("d5")], EMPTY);
+    EXPECT_EQ(board[sq("d6")], make_piece(WHITE, PAWN));
+    EXPECT_EQ(*slot, 0);
+    EXPECT_EQ(pieces_number[BLACK], entry_count);
+    EXPECT_EQ(piece_count, 0);
+    EXPECT_EQ(halfmove, 0);
+    EXPECT_EQ(h_position, hash_position());
+    unmake_move(m);
+    EXPECT_EQ(board[sq("d5")], make_piece(BLACK, PAWN));
+    EXPECT_EQ(board[sq("d6")], EMPTY);
+    EXPECT_EQ(*slot, sq("d5"));
+    EXPECT_EQ(pieces_ptr[sq("d5")], slot);
+}
+
+TEST_F(MakeUnmakeTest, PromotionKeepsPieceCountAndListEntry) {
+    set_fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    int* entry = pieces_ptr[sq("e7")];
+    const Move m = generated("e7e8q");
+    make_move(m);
+    EXPECT_EQ(board[sq("e8")], make_piece(WHITE, QUEEN));
+    EXPECT_EQ(piece_count, 0);
+    EXPECT_EQ(pieces_ptr[sq("e8")], entry);
+    EXPECT_EQ(h_position, hash_position());
+    unmake_move(m);
+    EXPECT_EQ(board[sq("e7")], make_piece(WHITE, PAWN));
+    EXPECT_EQ(board[sq("e8")], EMPTY);
+    EXPECT_EQ(pieces_ptr[sq("e7")], entry);
+    EXPECT_EQ(*entry, sq("e7"));
+}
+
+TEST_F(MakeUnmakeTest, CaptureOfKnightChangesPieceCount) {
+    set_fen("4k3/8/8/3n4/8/4N3/8/4K3 w - - 5 9");
+    EXPECT_EQ(piece_count, 2);
+    const Move m = generated("e3d5");
+    make_move(m);
+    EXPECT_EQ(piece_count, 1);
+    EXPECT_EQ(halfmove, 0);
+    unmake_move(m);
+    EXPECT_EQ(piece_count, 2);
+    EXPECT_EQ(halfmove, 5);
+    EXPECT_EQ(board[sq("d5")], make_piece(BLACK, KNIGHT));
+}
+
+TEST_F(MakeUnmakeTest, CountersAndHistories) {
+    play("g1f3");
+    EXPECT_EQ(fullmove, 1);
+    EXPECT_EQ(halfmove, 1);
+    EXPECT_EQ(game_ply, 1);
+    EXPECT_EQ(game_moves[0].code, move_code(sq("g1"), sq("f3")));
+    play("e7e5");
+    EXPECT_EQ(fullmove, 2);
+    EXPECT_EQ(halfmove, 0);
+    EXPECT_EQ(ep_square[game_ply], sq("e6"));
+    EXPECT_EQ(h_position_history[game_ply], h_position);
+    // Squares left empty read 1 after the lists are rebuilt; a square moved
+    // onto counts its former 1 (empty) plus the move.
+    EXPECT_EQ(moved[sq("e7")], 1);
+    EXPECT_EQ(moved[sq("e5")], 2);
+    EXPECT_EQ(moved[sq("f3")], 2);
+    EXPECT_EQ(moved[sq("g1")], 1);
+    EXPECT_EQ(moved[sq("d7")], 0);
+}

@@ -1,0 +1,163 @@
+// Cross-check of the move generator against Stockfish: random legal games
+// from positions rich in castling, en passant and promotions, and at many of
+// their positions our perft compared with Stockfish's "go perft". All the
+// positions go to one Stockfish process as one script.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "rules_support.h"
+
+namespace {
+
+// Stockfish on the PATH, or where Debian installs its games.
+std::string find_stockfish() {
+    std::vector<std::string> dirs;
+    if (const char* path = std::getenv("PATH")) {
+        std::stringstream ss(path);
+        std::string dir;
+        while (std::getline(ss, dir, ':'))
+            if (!dir.empty()) dirs.push_back(dir);
+    }
+    dirs.push_back("/usr/games");
+    for (const std::string& dir : dirs) {
+        const std::string candidate = dir + "/stockfish";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+char piece_letter(int p) {
+    static constexpr char letters[] = " pnbrqk  PNBRQK";
+    return letters[p];
+}
+
+// FEN of the current position.
+std::string current_fen() {
+    std::string fen;
+    for (int rank = 8; rank >= 1; --rank) {
+        int empty = 0;
+        for (int file = 1; file <= 8; ++file) {
+            const int p = board[square_of(file, rank)];
+            if (p == EMPTY) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += piece_letter(p);
+        }
+        if (empty) fen += static_cast<char>('0' + empty);
+        if (rank > 1) fen += '/';
+    }
+    fen += active_color == WHITE ? " w " : " b ";
+    const int c = castle_status[game_ply];
+    std::string rights;
+    if (c & WHITE_SHORT) rights += 'K';
+    if (c & WHITE_LONG) rights += 'Q';
+    if (c & BLACK_SHORT) rights += 'k';
+    if (c & BLACK_LONG) rights += 'q';
+    fen += rights.empty() ? "-" : rights;
+    const int ep = ep_square[game_ply];
+    fen += ' ';
+    fen += ep ? std::string{static_cast<char>('a' + square_file[ep] - 1), static_cast<char>('0' + square_rank[ep])}
+              : std::string("-");
+    fen += " " + std::to_string(halfmove) + " " + std::to_string(fullmove);
+    return fen;
+}
+
+struct Sample {
+    std::string fen;
+    int depth;
+    uint64_t nodes;
+};
+
+// Runs the script through one Stockfish process; returns its node counts in order.
+std::vector<uint64_t> stockfish_counts(const std::string& program, const std::vector<Sample>& samples) {
+    const std::string script = (std::filesystem::temp_directory_path() /
+                                ("tarvo-perft-" + std::to_string(getpid()) + ".txt"))
+                                   .string();
+    {
+        std::ofstream out(script);
+        for (const Sample& s : samples) out << "position fen " << s.fen << "\ngo perft " << s.depth << "\n";
+        out << "quit\n";
+    }
+    std::vector<uint64_t> counts;
+    const std::string command = "'" + program + "' < '" + script + "' 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[512];
+        const std::string prefix = "Nodes searched:";
+        while (std::fgets(line, sizeof line, pipe))
+            if (std::string(line).rfind(prefix, 0) == 0) counts.push_back(std::strtoull(line + prefix.size(), nullptr, 10));
+        pclose(pipe);
+    }
+    std::filesystem::remove(script);
+    return counts;
+}
+
+}  // namespace
+
+using StockfishCrossCheck = RulesTest;
+
+TEST_F(StockfishCrossCheck, RandomGamesAgreeWithStockfishPerft) {
+    const std::string program = find_stockfish();
+    if (program.empty()) GTEST_SKIP() << "stockfish is not installed; cross-check skipped";
+
+    const char* starts[] = {
+        START_FEN,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R w KQkq c6 0 1",
+        "4k3/1P1p2P1/8/2P1pP2/2p1Pp2/6p1/1p1P4/4K3 w - e6 0 1",
+    };
+    std::mt19937 rng(2024);
+    std::vector<Sample> samples;
+    int kinds_played[5] = {0, 0, 0, 0, 0};
+    for (const char* fen : starts) {
+        for (int game = 0; game < 8; ++game) {
+            set_fen(fen);
+            for (int ply = 0; ply < 40; ++ply) {
+                if (ply % 3 == 0) {
+                    const int depth = ply % 2 == 0 ? 3 : 2;
+                    samples.push_back({current_fen(), depth, perft(depth)});
+                }
+                MoveList list;
+                const int n = generate_moves(list, false);
+                std::vector<Move> legal_moves, special_moves;
+                for (int i = 1; i <= n; ++i) {
+                    make_move(list[i]);
+                    if (move_is_legal(list[i])) {
+                        legal_moves.push_back(list[i]);
+                        if (list[i].kind != NORMAL) special_moves.push_back(list[i]);
+                    }
+                    unmake_move(list[i]);
+                }
+                if (legal_moves.empty()) break;
+                // Castling, en passant and promotions are rare among random
+                // moves: when one is possible, it is played half of the time.
+                const std::vector<Move>& pool = !special_moves.empty() && rng() % 2 == 0 ? special_moves : legal_moves;
+                const Move& chosen = pool[rng() % pool.size()];
+                ++kinds_played[chosen.kind];
+                make_move(chosen);
+                build_piece_lists();
+            }
+        }
+    }
+
+    // The games themselves pass through every special move.
+    EXPECT_GT(kinds_played[CASTLE_SHORT] + kinds_played[CASTLE_LONG], 0);
+    EXPECT_GT(kinds_played[EN_PASSANT], 0);
+    EXPECT_GT(kinds_played[PROMOTION], 0);
+    EXPECT_GT(samples.size(), 100u);
+
+    const std::vector<uint64_t> counts = stockfish_counts(program, samples);
+    ASSERT_EQ(counts.size(), samples.size()) << "stockfish did not answer every position";
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(samples[i].nodes, counts[i]) << samples[i].fen << " depth " << samples[i].depth;
+}
