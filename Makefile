@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench clean
 
 all: build
 
@@ -15,6 +15,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Speed figures of a release build: perft walk, generator test and fixed-depth searches.
+bench: build
+	./$(BUILD)/tests/bench/tarvo_bench
 
 clean:
 	rm -rf $(BUILD)
