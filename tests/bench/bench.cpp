@@ -49,14 +49,17 @@ void bench_searches(int depth) {
 
 }  // namespace
 
-// Arguments: the search depth (default 9) and the tree depth (default 6).
+// Arguments: the search depth (default 8) and the tree depth (default 6);
+// a depth of 0 leaves that part out (the generator test goes with the tree).
 int main(int argc, char** argv) {
-    const int search_depth = argc > 1 ? std::atoi(argv[1]) : 9;
+    const int search_depth = argc > 1 ? std::atoi(argv[1]) : 8;
     const int tree_depth = argc > 2 ? std::atoi(argv[2]) : 6;
     bench_setup();
-    bench_tree(tree_depth);
-    bench_generator_test();
-    bench_searches(search_depth);
+    if (tree_depth > 0) {
+        bench_tree(tree_depth);
+        bench_generator_test();
+    }
+    if (search_depth > 0) bench_searches(search_depth);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("\npeak resident size: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
