@@ -70,6 +70,6 @@ inline uint64_t bench_perft(const char* fen, int depth) {
     read_fen(fen);
     search_ply = 0;
     uint64_t counter = 0;
-    perft_tree(nullptr, depth, counter, UINT64_MAX);  // a step never reached: no progress dots
+    perft_tree(nullptr, depth, counter, uint64_t{1} << 57);  // a step never reached: no progress dots
     return counter;
 }
