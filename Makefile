@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_WINDOWS ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test windows clean
+.PHONY: all build run test bench windows clean
 
 all: build
 
@@ -22,6 +22,10 @@ windows:
 	cmake -S . -B $(BUILD_WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF
 	cmake --build $(BUILD_WINDOWS) -j $(JOBS)
+
+# Speed figures of a release build: perft walk, generator test and fixed-depth searches.
+bench: build
+	./$(BUILD)/tests/bench/tarvo_bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD_WINDOWS)

@@ -2,6 +2,7 @@
 // weighted by the game phase of the side to move.
 #include "eval/eval.h"
 
+#include <array>
 #include <cstdint>
 
 #include "position/position.h"
@@ -136,6 +137,101 @@ int blocked_centre_pawns(int c) {
     return sum;
 }
 
+// Pawn-structure cache. The pawn tables and the pawn terms of both colours
+// depend only on where the pawns stand (and the terms on the phase too), so
+// they are kept per placement. The placement is compared in full (one bit
+// per square and colour), so a cached entry always holds what building the
+// tables and summing the terms would give. An entry is valid once filled.
+struct PawnEntry {
+    uint64_t pawns[2];
+    bool valid;
+    int8_t phase;
+    int8_t count[2][10];
+    int8_t rear_rank[2][10];
+    int score[2];
+};
+constexpr int PAWN_CACHE_SIZE = 16384;  // a power of two
+PawnEntry pawn_cache[PAWN_CACHE_SIZE];
+
+constexpr std::array<uint64_t, 120> make_square_bits() {
+    std::array<uint64_t, 120> t{};
+    for (int r = 1; r <= 8; ++r)
+        for (int f = 1; f <= 8; ++f) t[square_of(f, r)] = uint64_t{1} << (8 * (r - 1) + (f - 1));
+    return t;
+}
+constexpr auto square_bits = make_square_bits();
+
+// Pawn terms of each colour in the position of the running evaluate.
+int pawn_score[2];
+
+// The pawns of colour c, one bit per square. An empty list entry (square 0)
+// reads the border, which is no pawn.
+uint64_t pawn_placement(int c) {
+    uint64_t bits = 0;
+    for (int k = 1; k <= pieces_number[c]; ++k) {
+        const int s = pieces[c][k];
+        bits |= type_of(board[s]) == PAWN ? square_bits[s] : 0;
+    }
+    return bits;
+}
+
+void build_pawn_tables() {
+    for (int f = 0; f < 10; ++f) {
+        pawn_count[BLACK][f] = pawn_count[WHITE][f] = 0;
+        rear_pawn_rank[BLACK][f] = 2;
+        rear_pawn_rank[WHITE][f] = 7;
+    }
+    for (int c : {BLACK, WHITE})
+        for (int k = 1; k <= pieces_number[c]; ++k) {
+            const int s = pieces[c][k];
+            if (s == 0 || type_of(board[s]) != PAWN) continue;
+            const int f = square_file[s];
+            const int r = square_rank[s];
+            ++pawn_count[c][f];
+            if (relative_rank[c][r] < relative_rank[c][rear_pawn_rank[c][f]]) rear_pawn_rank[c][f] = r;
+        }
+}
+
+int pawn_sum(int c, int phase) {
+    int sum = 0;
+    for (int k = 1; k <= pieces_number[c]; ++k) {
+        const int s = pieces[c][k];
+        if (s == 0 || type_of(board[s]) != PAWN) continue;
+        sum += pawn_terms(c, square_file[s], relative_rank[c][square_rank[s]], phase);
+    }
+    return sum;
+}
+
+// Sets pawn_count, rear_pawn_rank and pawn_score for the current position.
+void find_pawn_structure(int phase) {
+    const uint64_t white = pawn_placement(WHITE);
+    const uint64_t black = pawn_placement(BLACK);
+    const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
+    PawnEntry& e = pawn_cache[(mix >> 40) & (PAWN_CACHE_SIZE - 1)];
+    if (e.valid && e.pawns[WHITE] == white && e.pawns[BLACK] == black && e.phase == phase) {
+        for (int c : {BLACK, WHITE})
+            for (int f = 0; f < 10; ++f) {
+                pawn_count[c][f] = e.count[c][f];
+                rear_pawn_rank[c][f] = e.rear_rank[c][f];
+            }
+    } else {
+        build_pawn_tables();
+        e.valid = true;
+        e.pawns[WHITE] = white;
+        e.pawns[BLACK] = black;
+        e.phase = static_cast<int8_t>(phase);
+        for (int c : {BLACK, WHITE})
+            for (int f = 0; f < 10; ++f) {
+                e.count[c][f] = static_cast<int8_t>(pawn_count[c][f]);
+                e.rear_rank[c][f] = static_cast<int8_t>(rear_pawn_rank[c][f]);
+            }
+        e.score[WHITE] = pawn_sum(WHITE, phase);
+        e.score[BLACK] = pawn_sum(BLACK, phase);
+    }
+    pawn_score[WHITE] = e.score[WHITE];
+    pawn_score[BLACK] = e.score[BLACK];
+}
+
 }  // namespace
 
 int game_phase_of(int c) {
@@ -154,7 +250,7 @@ int game_phase_of(int c) {
 int evaluate_side(int c) {
     const int phase = game_phase;
     const int other = c ^ 1;
-    int sum = 0;
+    int sum = pawn_score[c];
     for (int k = 1; k <= pieces_number[c]; ++k) {
         const int s = pieces[c][k];
         if (s == 0) continue;
@@ -162,7 +258,7 @@ int evaluate_side(int c) {
         const int r = square_rank[s];
         const int rr = relative_rank[c][r];
         switch (type_of(board[s])) {
-            case PAWN: sum += pawn_terms(c, f, rr, phase); break;
+            case PAWN: break;  // counted in pawn_score
             case KNIGHT: sum += material[KNIGHT] + at(knight_table, f, r); break;
             case BISHOP: sum += material[BISHOP] + at(bishop_table, f, r); break;
             case ROOK:
@@ -180,21 +276,9 @@ int evaluate_side(int c) {
 }
 
 int evaluate() {
-    for (int f = 0; f < 10; ++f) {
-        pawn_count[BLACK][f] = pawn_count[WHITE][f] = 0;
-        rear_pawn_rank[BLACK][f] = 2;
-        rear_pawn_rank[WHITE][f] = 7;
-    }
-    for (int c : {BLACK, WHITE})
-        for (int k = 1; k <= pieces_number[c]; ++k) {
-            const int s = pieces[c][k];
-            if (s == 0 || type_of(board[s]) != PAWN) continue;
-            const int f = square_file[s];
-            const int r = square_rank[s];
-            ++pawn_count[c][f];
-            if (relative_rank[c][r] < relative_rank[c][rear_pawn_rank[c][f]]) rear_pawn_rank[c][f] = r;
-        }
+    // The phase reads castling, moves and piece count only, not the pawn tables.
     game_phase = game_phase_of(active_color);
+    find_pawn_structure(game_phase);
     int v = evaluate_side(active_color) - evaluate_side(active_color ^ 1);
 
     if (game_phase == END_GAME && piece_count < start_piece_count) {

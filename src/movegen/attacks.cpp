@@ -115,6 +115,39 @@ bool move_is_legal(const Move& m) {
     return !is_attacked(king_square[a ^ 1], a);
 }
 
+namespace {
+
+// True when a bishop, rook or queen of colour c attacks the king on square k
+// along the line from k through the square f (on the board as it is now).
+bool slider_behind(int k, int f, int c) {
+    const int delta = f - k;
+    if (delta < -DELTA_OFFSET || delta > DELTA_OFFSET) return false;
+    const DeltaInfo& info = delta_table[delta + DELTA_OFFSET];
+    if ((info.attackers & bit(QUEEN)) == 0) return false;  // k and f share no line
+    const int step = info.step;
+    int x = k + step;
+    while (board[x] == EMPTY) x += step;
+    const int v = board[x];
+    if (v == OFF_BOARD || color_of(v) != c) return false;
+    const int line_piece = (info.attackers & bit(BISHOP)) != 0 ? BISHOP : ROOK;
+    return type_of(v) == QUEEN || type_of(v) == line_piece;
+}
+
+}  // namespace
+
+// When the mover was not in check, a move of any piece but the king, other
+// than en passant, changes the lines to its king only by emptying its from
+// square (the to square ends up occupied, capture or not): only a slider
+// behind that square can attack the king now. Pawns, knights and the enemy
+// king attack as before. This gives the answer of the full test.
+bool move_is_legal(const Move& m, bool mover_was_in_check) {
+    const int a = active_color;
+    if (m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG) return move_is_legal(m);
+    const int k = king_square[a ^ 1];
+    if (mover_was_in_check || m.kind == EN_PASSANT || k == m.to) return !is_attacked(k, a);
+    return !slider_behind(k, m.from, a);
+}
+
 bool find_legal_move(int code, Move& out) {
     MoveList list;
     const int n = generate_moves(list, false);

@@ -1,6 +1,8 @@
 // Pseudo-legal move generator. It walks the piece lists in square order and
 // the piece rules slot by slot; the order of the list is part of the engine's
 // behaviour, since it breaks ties in the move ordering.
+#include <array>
+
 #include "movegen/movegen.h"
 
 namespace {
@@ -61,12 +63,27 @@ inline void generate_pawn(Adder& a, int s, int p, int c, bool tactical) {
     }
 }
 
+// The steps of each piece type in the slot order of its rules, without the
+// empty slots, so that the loop below visits only real directions.
+struct PieceSteps {
+    int count = 0;
+    int step[8] = {};
+};
+
+constexpr std::array<PieceSteps, 8> make_piece_steps() {
+    std::array<PieceSteps, 8> t{};
+    for (int type = KNIGHT; type <= KING; ++type)
+        for (int j = 2; j <= 9; ++j)
+            if (piece_rules[type][j] != 0) t[type].step[t[type].count++] = directions[piece_rules[type][j]];
+    return t;
+}
+constexpr auto piece_steps = make_piece_steps();
+
 inline void generate_piece(Adder& a, int s, int p, int c, bool tactical) {
-    const int* rules = piece_rules[p];
-    const bool slides = rules[0] != 0;
-    for (int j = 2; j <= 9; ++j) {
-        if (rules[j] == 0) continue;
-        const int d = directions[rules[j]];
+    const PieceSteps& steps = piece_steps[type_of(p)];
+    const bool slides = piece_rules[p][0] != 0;
+    for (int j = 0; j < steps.count; ++j) {
+        const int d = steps.step[j];
         int t = s + d;
         for (;;) {
             const int v = board[t];

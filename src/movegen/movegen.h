@@ -16,6 +16,9 @@ bool square_attacked_on(const int* squares, int s, int c);
 
 // To be called right after make_move(m): true when the move was legal.
 bool move_is_legal(const Move& m);
+// The same answer, found faster when the caller knows whether the mover's
+// king was attacked before the move.
+bool move_is_legal(const Move& m, bool mover_was_in_check);
 
 // Finds the legal move of the side to move with this code.
 bool find_legal_move(int code, Move& out);

@@ -104,7 +104,7 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
         const Move& m = list[i];
         make_move(m);
         search_ply = p + 1;
-        if (!move_is_legal(m)) {
+        if (!move_is_legal(m, in_check)) {
             search_ply = p;
             unmake_move(m);
             continue;
@@ -150,12 +150,14 @@ int quiesce(int alpha, int beta) {
 
     MoveList list;
     const int count = generate_moves(list, true);
+    if (count == 0) return alpha;
     score_moves(list, count, 0);
+    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
     while (const int i = select_move(list, count)) {
         const Move& m = list[i];
         make_move(m);
         search_ply = p + 1;
-        if (!move_is_legal(m)) {
+        if (!move_is_legal(m, in_check)) {
             search_ply = p;
             unmake_move(m);
             continue;

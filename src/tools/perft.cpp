@@ -39,15 +39,19 @@ void perft_tree(FILE* file, int depth, uint64_t& counter, uint64_t step) {
     if (depth == 0) return;
     MoveList list;
     const int n = generate_moves(list, false);
-    const uint64_t line_step = 32 * step;
+    // The step is a power of two (8 to the depth): a mask replaces the division.
+    const uint64_t dot_mask = step - 1;
+    const uint64_t line_mask = 32 * step - 1;
+    const int c = active_color;
+    const bool in_check = is_attacked(king_square[c], c ^ 1);
     for (int i = 1; i <= n; ++i) {
         const Move& m = list[i];
         make_move(m);
-        if (move_is_legal(m)) {
+        if (move_is_legal(m, in_check)) {
             ++counter;
-            if (counter % step == 0) {
+            if ((counter & dot_mask) == 0) {
                 std::fputc('.', stdout);
-                if (counter % line_step == 0)
+                if ((counter & line_mask) == 0)
                     std::printf(" %6d * 10^6\n   ", static_cast<int>(counter / 1000000));
             }
             if (file) write_tree_line(file, depth, m);
@@ -107,9 +111,11 @@ void test_command(const char* line) {
         for (int rep = 0; rep < n * 1000000; ++rep) {
             MoveList list;
             const int count = generate_moves(list, false);
+            const int c = active_color;
+            const bool in_check = is_attacked(king_square[c], c ^ 1);
             for (int i = 1; i <= count; ++i) {
                 make_move(list[i]);
-                if (move_is_legal(list[i])) ++counter;
+                if (move_is_legal(list[i], in_check)) ++counter;
                 unmake_move(list[i]);
             }
         }
