@@ -40,7 +40,7 @@ fuzz:
 	    mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/findings/$$t; \
 	    echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
 	    $(FUZZ_DIR)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=4096 \
-	        -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$$t/ \
+	        -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$$t/ -dict=$(CURDIR)/tests/fuzz/dict/$$t.dict \
 	        $(FUZZ_DIR)/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t 2>$(FUZZ_DIR)/fuzz_$$t.log \
 	    || { tail -60 $(FUZZ_DIR)/fuzz_$$t.log; exit 1; }; \
 	    grep -E "stat::number_of_executed_units|Done [0-9]+ runs" $(FUZZ_DIR)/fuzz_$$t.log | tail -2; \

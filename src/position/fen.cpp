@@ -149,7 +149,7 @@ void read_clock(const char* q, int& value, int missing_value, const char* messag
         const int v = parse_int(q);
         value = v > MAX_CLOCK ? MAX_CLOCK : v;
     } else
-        print_msg(true, message);
+        print_msg(true, "%s", message);
 }
 
 const char* refusal(const Placement& pl, int side) {
