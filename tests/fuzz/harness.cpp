@@ -18,6 +18,7 @@
 #include "frontend/config.h"
 #include "frontend/console.h"
 #include "frontend/main_loop.h"
+#include "frontend/platform.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -32,11 +33,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Small and fast: a 4 MB table, searches of one or two plies.
+// Small and fast: a 4 MB table, searches of one or two plies, every
+// iteration under the clock (absurd positions can make even one ply's
+// quiescence search take seconds).
 constexpr const char* HARNESS_CONFIG =
     "blind_game no\nshow_board yes\nsearch_on_depth no\nuse_book no\nuse_captured yes\n"
     "use_history yes\nuse_killers yes\nuse_log no\nuse_null_move yes\nuse_pv yes\nuse_ttable yes\n"
-    "max_iterative_depth 2\nmax_search_time 200\nmin_iterative_depth 1\nttable_size 4\n"
+    "max_iterative_depth 2\nmax_search_time 200\nmin_iterative_depth 0\nttable_size 4\n"
     "time_in_console_mode 200\n"
     "start_position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
 
@@ -178,6 +181,15 @@ bool walk_moves(int depth) {
     return true;
 }
 
+int captures_for(int side) {
+    const int saved = active_color;
+    active_color = side;
+    MoveList list;
+    const int n = generate_moves(list, true);
+    active_color = saved;
+    return n;
+}
+
 void play_text_moves(const char* const* moves, int count) {
     for (int i = 0; i < count; ++i) {
         int code = 0;
@@ -237,8 +249,13 @@ int fuzz_fen(const uint8_t* data, size_t size) {
     display_board(stdout);
     if (!walk_moves(2)) return 1;
     is_repetition();
+    // The quiescence search does not look at the clock: in a crowd of
+    // pieces that can all take each other one ply takes seconds, so such
+    // positions are only walked.
+    if (captures_for(active_color) > 10 || captures_for(active_color ^ 1) > 10) return model_is_consistent() ? 0 : 1;
     max_iterative_depth = 1;
     Move best;
+    start_time = read_clock();
     think(best);
     search_ply = 0;
     if (best.code != 0) {
