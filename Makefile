@@ -2,8 +2,12 @@
 BUILD ?= build
 BUILD_WINDOWS ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Seconds each fuzz target runs for "make fuzz".
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := lines fen config pgn book lan
+FUZZ_DIR := $(CURDIR)/build-fuzz
 
-.PHONY: all build run test bench windows clean
+.PHONY: all build run test bench windows sanitize fuzz clean
 
 all: build
 
@@ -27,5 +31,32 @@ windows:
 bench: build
 	./$(BUILD)/tests/bench/tarvo_bench
 
+
+# The whole suite against a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer; a finding aborts the process, which fails the
+# test that ran it.
+sanitize:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && TARVO_SANITIZED=1 \
+	    ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1 \
+	    ctest --output-on-failure -j $(JOBS)
+
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS,
+# starting from the seed corpus of tests/fuzz/corpus/<target>. New inputs
+# go to build-fuzz/corpus/<target>, crashes to build-fuzz/findings/<target>.
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_FUZZ=ON -DTARVO_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/findings/$$t; \
+	    echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	    $(FUZZ_DIR)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=4096 \
+	        -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$$t/ -dict=$(CURDIR)/tests/fuzz/dict/$$t.dict \
+	        $(FUZZ_DIR)/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t 2>$(FUZZ_DIR)/fuzz_$$t.log \
+	    || { tail -60 $(FUZZ_DIR)/fuzz_$$t.log; exit 1; }; \
+	    grep -E "stat::number_of_executed_units|Done [0-9]+ runs" $(FUZZ_DIR)/fuzz_$$t.log | tail -2; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(BUILD_WINDOWS)
+	rm -rf $(BUILD) $(BUILD_WINDOWS) build-sanitize build-fuzz

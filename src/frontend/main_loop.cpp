@@ -21,6 +21,7 @@
 char input_line[INPUT_LINE_SIZE] = "no input yet";
 bool forced_mode;
 bool uci_mode;
+void (*quit_hook)(int status) = nullptr;
 
 namespace {
 
@@ -120,6 +121,7 @@ bool main_loop_step() {
 }
 
 void quit_program(int status) {
+    if (quit_hook) quit_hook(status);
     tt_free();
     if (log_file) close_log();
     if (!uci_mode) {

@@ -20,6 +20,10 @@ void handle_line(const char* line);
 // Returns false at the end of input.
 bool main_loop_step();
 [[noreturn]] void quit_program(int status);
+// When set, quit_program calls it first, before releasing anything. A test
+// harness that drives handle_line inside its own process sets it to leave by
+// an exception instead of ending the process; the hook must not return.
+extern void (*quit_hook)(int status);
 
 // Draws the board on the screen (when screen is true) and into the log.
 void draw_board(bool screen);

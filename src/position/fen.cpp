@@ -6,6 +6,7 @@
 // square without the pawn that made the double step, are dropped, since the
 // generator trusts both.
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 #include "frontend/output.h"
@@ -134,16 +135,21 @@ int read_ep_square(const char* q, const int* sq, int side) {
     return 0;
 }
 
+// Clocks count up by one per ply: leave room below INT_MAX for the longest
+// game and search, so that no counter can overflow.
+constexpr int MAX_CLOCK = INT_MAX - 4 * HISTORY_SIZE;
+
 // Reads a clock field; a missing field (EPD-style text) gives the default.
 void read_clock(const char* q, int& value, int missing_value, const char* message) {
     if (q[0] == '\0') {
         value = missing_value;
         return;
     }
-    if (std::isdigit(static_cast<unsigned char>(q[0])))
-        value = parse_int(q);
-    else
-        print_msg(true, message);
+    if (std::isdigit(static_cast<unsigned char>(q[0]))) {
+        const int v = parse_int(q);
+        value = v > MAX_CLOCK ? MAX_CLOCK : v;
+    } else
+        print_msg(true, "%s", message);
 }
 
 const char* refusal(const Placement& pl, int side) {

@@ -1,0 +1,331 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "frontend/board_display.h"
+#include "frontend/computer.h"
+#include "frontend/config.h"
+#include "frontend/console.h"
+#include "frontend/main_loop.h"
+#include "frontend/platform.h"
+#include "frontend/text.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "tools/hashtest.h"
+#include "tools/pgn.h"
+#include "uci/timeman.h"
+#include "uci/uci.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Small and fast: a 4 MB table, searches of one or two plies, every
+// iteration under the clock (absurd positions can make even one ply's
+// quiescence search take seconds).
+constexpr const char* HARNESS_CONFIG =
+    "blind_game no\nshow_board yes\nsearch_on_depth no\nuse_book no\nuse_captured yes\n"
+    "use_history yes\nuse_killers yes\nuse_log no\nuse_null_move yes\nuse_pv yes\nuse_ttable yes\n"
+    "max_iterative_depth 2\nmax_search_time 200\nmin_iterative_depth 0\nttable_size 4\n"
+    "time_in_console_mode 200\n"
+    "start_position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
+
+constexpr size_t MAX_LINES = 64;
+
+struct QuitCalled {
+    int status;
+};
+
+[[noreturn]] void throw_quit(int status) { throw QuitCalled{status}; }
+
+std::string work_dir;
+uint64_t small_table_entries = 0;
+
+void write_file(const std::string& path, const uint8_t* data, size_t size) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void remove_work_dir() {
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(work_dir, ec);
+}
+
+void ensure_init() {
+    if (!work_dir.empty()) return;
+    std::string templ = (fs::temp_directory_path() / "tarvo-fuzz-XXXXXX").string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) std::abort();
+    work_dir = buf.data();
+    fs::create_directories(work_dir + "/etc");
+    fs::create_directories(work_dir + "/log");
+    fs::create_directories(work_dir + "/cfg/etc");
+    write_file(work_dir + "/etc/config_file.txt", reinterpret_cast<const uint8_t*>(HARNESS_CONFIG),
+               std::strlen(HARNESS_CONFIG));
+    if (chdir(work_dir.c_str()) != 0) std::abort();
+    std::atexit(remove_work_dir);
+    quit_hook = throw_quit;
+    init_hash_keys();
+    read_config_file();
+    tt_allocate();
+    small_table_entries = tt_entries;
+}
+
+// Standard output goes to /dev/null while a driver runs (unless
+// TARVO_FUZZ_VERBOSE is set, to watch a reproducer).
+class Silence {
+public:
+    Silence() {
+        if (std::getenv("TARVO_FUZZ_VERBOSE")) return;
+        std::fflush(stdout);
+        saved_ = dup(1);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        close(null_fd);
+    }
+    ~Silence() {
+        if (saved_ < 0) return;
+        std::fflush(stdout);
+        dup2(saved_, 1);
+        close(saved_);
+    }
+    Silence(const Silence&) = delete;
+    Silence& operator=(const Silence&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// The state a fresh start would give: harness settings, a small table, the
+// start position, console mode.
+void reset_engine() {
+    read_config_file();
+    if (!ttable || tt_entries != small_table_entries) {
+        tt_free();
+        tt_entries = 1;
+        tt_allocate();
+    }
+    forced_mode = false;
+    uci_mode = false;
+    wtime = btime = winc = binc = movestogo = 0;
+    infinite_search = false;
+    search_ply = 0;
+    new_game();
+    std::remove("log/dump_file.txt");
+}
+
+// Board, piece lists and hash agree with each other.
+bool model_is_consistent() {
+    int listed = 0;
+    for (int c : {BLACK, WHITE}) {
+        if (pieces_number[c] < 0 || pieces_number[c] > MAX_LIST_PIECES) return false;
+        for (int k = 1; k <= pieces_number[c]; ++k) {
+            const int s = pieces[c][k];
+            if (s == 0) continue;
+            if (s < 21 || s > 98) return false;
+            const int p = board[s];
+            if (p == EMPTY || p == OFF_BOARD || color_of(p) != c || pieces_ptr[s] != &pieces[c][k]) return false;
+            ++listed;
+        }
+    }
+    int on_board = 0;
+    for (int rank = 1; rank <= 8; ++rank)
+        for (int file = 1; file <= 8; ++file) {
+            const int p = board[square_of(file, rank)];
+            if (p != EMPTY && p != OFF_BOARD) ++on_board;
+        }
+    if (listed != on_board) return false;
+    for (int c : {BLACK, WHITE})
+        if (board[king_square[c]] != make_piece(c, KING)) return false;
+    if (game_ply < 0 || game_ply > MAX_GAME_PLY) return false;
+    return hash_position() == h_position;
+}
+
+// Every legal move to two plies, each taken back to the same position.
+bool walk_moves(int depth) {
+    if (depth == 0) return true;
+    MoveList list;
+    const int n = generate_moves(list, false);
+    if (n < 0 || n >= MAX_MOVES) return false;
+    const uint64_t h = h_position;
+    int saved_board[120];
+    std::memcpy(saved_board, board, sizeof board);
+    for (int i = 1; i <= n; ++i) {
+        make_move(list[i]);
+        if (hash_position() != h_position) return false;
+        if (move_is_legal(list[i])) {
+            evaluate();
+            ++search_ply;
+            const bool ok = walk_moves(depth - 1);
+            --search_ply;
+            if (!ok) return false;
+        }
+        unmake_move(list[i]);
+        if (h_position != h || std::memcmp(saved_board, board, sizeof board) != 0) return false;
+    }
+    return true;
+}
+
+int captures_for(int side) {
+    const int saved = active_color;
+    active_color = side;
+    MoveList list;
+    const int n = generate_moves(list, true);
+    active_color = saved;
+    return n;
+}
+
+void play_text_moves(const char* const* moves, int count) {
+    for (int i = 0; i < count; ++i) {
+        int code = 0;
+        Move m;
+        if (parse_move(moves[i], code) && find_legal_move(code, m)) make_move(m);
+    }
+    build_piece_lists();
+}
+
+// Lines the harness does not run: the generator benchmark (millions of
+// iterations by design), deep perft trees, and tables above 16 MB.
+bool too_slow(const char* line) {
+    if (starts_with(line, "test")) return true;
+    if (starts_with(line, "tree") && std::strlen(line) > 7 && parse_int(line + 7) > 2) return true;
+    if (starts_with(line, "setoption") && std::strstr(line, "Hash")) {
+        for (const char* q = line; *q; ++q)
+            if (*q >= '0' && *q <= '9' && parse_int(q) > 16) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int fuzz_lines(const uint8_t* data, size_t size) {
+    ensure_init();
+    Silence quiet;
+    reset_engine();
+    size_t pos = 0;
+    for (size_t lines = 0; pos < size && lines < MAX_LINES; ++lines) {
+        // As read_input_line stores it: up to 4095 characters, the rest of
+        // the line dropped, the line feed removed.
+        size_t n = 0;
+        while (pos < size && data[pos] != '\n') {
+            if (n + 1 < INPUT_LINE_SIZE) input_line[n++] = static_cast<char>(data[pos]);
+            ++pos;
+        }
+        ++pos;
+        input_line[n] = '\0';
+        try {
+            if (computer_color == active_color && !forced_mode && result == 0) computer_plays();
+            if (!too_slow(input_line)) handle_line(input_line);
+        } catch (const QuitCalled&) {
+            return 0;  // the program would end here
+        }
+        if (!model_is_consistent()) return 1;
+    }
+    return 0;
+}
+
+int fuzz_fen(const uint8_t* data, size_t size) {
+    ensure_init();
+    Silence quiet;
+    reset_engine();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (!read_fen(text.c_str())) return model_is_consistent() ? 0 : 1;
+    if (!model_is_consistent()) return 1;
+    display_board(stdout);
+    if (!walk_moves(2)) return 1;
+    is_repetition();
+    // The quiescence search does not look at the clock: in a crowd of
+    // pieces that can all take each other one ply takes seconds, so such
+    // positions are only walked.
+    if (captures_for(active_color) > 10 || captures_for(active_color ^ 1) > 10) return model_is_consistent() ? 0 : 1;
+    max_iterative_depth = 1;
+    Move best;
+    start_time = read_clock();
+    think(best);
+    search_ply = 0;
+    if (best.code != 0) {
+        Move check;
+        if (!find_legal_move(best.code, check)) return 1;
+        make_move(check);
+        build_piece_lists();
+    }
+    return model_is_consistent() ? 0 : 1;
+}
+
+int fuzz_config(const uint8_t* data, size_t size) {
+    ensure_init();
+    Silence quiet;
+    write_file("cfg/etc/config_file.txt", data, size);
+    if (chdir("cfg") != 0) std::abort();
+    read_config_file();
+    if (chdir("..") != 0) std::abort();
+    print_config();
+    set_start_position();
+    const bool ok = model_is_consistent();
+    reset_engine();
+    return ok ? 0 : 1;
+}
+
+int fuzz_pgn(const uint8_t* data, size_t size) {
+    ensure_init();
+    Silence quiet;
+    reset_engine();
+    write_file("games.pgn", data, size);
+    copy_text(pgn_games_file_path, TEXT_SETTING_SIZE, "games.pgn");
+    // The first byte chooses "pgn" (whole games) or a "makebook" depth.
+    const int max_ply = size > 0 && (data[0] & 1) ? 10 + data[0] % 31 : 256;
+    convert_pgn_games("games.lan", max_ply);
+    return model_is_consistent() && game_ply == 0 ? 0 : 1;
+}
+
+int fuzz_book(const uint8_t* data, size_t size) {
+    ensure_init();
+    Silence quiet;
+    reset_engine();
+    // A real opening, then knights going back and forth, up to the book's
+    // last ply.
+    static const char* const game[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6"};
+    static const char* const shuffle[] = {"b1c3", "f6g8", "c3b1", "g8f6"};
+    const int plies = size > 0 ? data[0] % (BOOK_MAX_PLY + 2) : 0;
+    uci_mode = size > 0 && (data[0] & 0x80);
+    play_text_moves(game, plies < 8 ? plies : 8);
+    for (int i = 8; i < plies; ++i) play_text_moves(&shuffle[(i - 8) % 4], 1);
+    if (size > 0) write_file("book.txt", data + 1, size - 1);
+    copy_text(white_book_path, TEXT_SETTING_SIZE, "book.txt");
+    copy_text(black_book_path, TEXT_SETTING_SIZE, "book.txt");
+    use_book = true;
+    Move m;
+    if (choose_book_move(m)) {
+        Move check;
+        if (!find_legal_move(m.code, check)) return 1;
+        make_move(check);
+        build_piece_lists();
+    }
+    return model_is_consistent() ? 0 : 1;
+}
+
+int fuzz_lan(const uint8_t* data, size_t size) {
+    ensure_init();
+    Silence quiet;
+    reset_engine();
+    write_file("games.lan", data, size);
+    copy_text(lan_games_file_path, TEXT_SETTING_SIZE, "games.lan");
+    hash_test();
+    new_game();
+    return model_is_consistent() ? 0 : 1;
+}
