@@ -2,8 +2,8 @@
 // weighted by the game phase of the side to move.
 #include "eval/eval.h"
 
-#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "position/position.h"
 #include "uci/timeman.h"
@@ -142,38 +142,23 @@ int blocked_centre_pawns(int c) {
 // they are kept per placement. The placement is compared in full (one bit
 // per square and colour), so a cached entry always holds what building the
 // tables and summing the terms would give. An entry is valid once filled.
+// The tables are stored as the globals are laid out, so that a hit is one copy.
+struct PawnTables {
+    int count[2][10];
+    int rear_rank[2][10];
+};
 struct PawnEntry {
     uint64_t pawns[2];
     bool valid;
-    int8_t phase;
-    int8_t count[2][10];
-    int8_t rear_rank[2][10];
+    int phase;
     int score[2];
+    PawnTables tables;
 };
 constexpr int PAWN_CACHE_SIZE = 16384;  // a power of two
 PawnEntry pawn_cache[PAWN_CACHE_SIZE];
 
-constexpr std::array<uint64_t, 120> make_square_bits() {
-    std::array<uint64_t, 120> t{};
-    for (int r = 1; r <= 8; ++r)
-        for (int f = 1; f <= 8; ++f) t[square_of(f, r)] = uint64_t{1} << (8 * (r - 1) + (f - 1));
-    return t;
-}
-constexpr auto square_bits = make_square_bits();
-
 // Pawn terms of each colour in the position of the running evaluate.
 int pawn_score[2];
-
-// The pawns of colour c, one bit per square. An empty list entry (square 0)
-// reads the border, which is no pawn.
-uint64_t pawn_placement(int c) {
-    uint64_t bits = 0;
-    for (int k = 1; k <= pieces_number[c]; ++k) {
-        const int s = pieces[c][k];
-        bits |= type_of(board[s]) == PAWN ? square_bits[s] : 0;
-    }
-    return bits;
-}
 
 void build_pawn_tables() {
     for (int f = 0; f < 10; ++f) {
@@ -204,27 +189,21 @@ int pawn_sum(int c, int phase) {
 
 // Sets pawn_count, rear_pawn_rank and pawn_score for the current position.
 void find_pawn_structure(int phase) {
-    const uint64_t white = pawn_placement(WHITE);
-    const uint64_t black = pawn_placement(BLACK);
+    const uint64_t white = pawn_bits[WHITE];
+    const uint64_t black = pawn_bits[BLACK];
     const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
     PawnEntry& e = pawn_cache[(mix >> 40) & (PAWN_CACHE_SIZE - 1)];
     if (e.valid && e.pawns[WHITE] == white && e.pawns[BLACK] == black && e.phase == phase) {
-        for (int c : {BLACK, WHITE})
-            for (int f = 0; f < 10; ++f) {
-                pawn_count[c][f] = e.count[c][f];
-                rear_pawn_rank[c][f] = e.rear_rank[c][f];
-            }
+        std::memcpy(pawn_count, e.tables.count, sizeof pawn_count);
+        std::memcpy(rear_pawn_rank, e.tables.rear_rank, sizeof rear_pawn_rank);
     } else {
         build_pawn_tables();
         e.valid = true;
         e.pawns[WHITE] = white;
         e.pawns[BLACK] = black;
-        e.phase = static_cast<int8_t>(phase);
-        for (int c : {BLACK, WHITE})
-            for (int f = 0; f < 10; ++f) {
-                e.count[c][f] = static_cast<int8_t>(pawn_count[c][f]);
-                e.rear_rank[c][f] = static_cast<int8_t>(rear_pawn_rank[c][f]);
-            }
+        e.phase = phase;
+        std::memcpy(e.tables.count, pawn_count, sizeof pawn_count);
+        std::memcpy(e.tables.rear_rank, rear_pawn_rank, sizeof rear_pawn_rank);
         e.score[WHITE] = pawn_sum(WHITE, phase);
         e.score[BLACK] = pawn_sum(BLACK, phase);
     }

@@ -51,6 +51,7 @@ void make_move(const Move& m) {
     else
         ++halfmove;
     if (x != EMPTY && type_of(x) >= KNIGHT) --piece_count;
+    if (type_of(x) == PAWN) pawn_bits[color_of(x)] ^= square_bit[t];
 
     board[t] = p;
     pieces_ptr[t] = pieces_ptr[f];
@@ -63,16 +64,21 @@ void make_move(const Move& m) {
     int e1 = 0;
     if (type_of(p) == PAWN) {
         if (m.kind == PROMOTION) {
+            pawn_bits[c] ^= square_bit[f];
             h ^= piece_keys[p][t];
             board[t] = make_piece(c, m.promotion);
             h ^= piece_keys[board[t]][t];
-        } else if (m.kind == EN_PASSANT) {
-            const int q = c == WHITE ? t - 10 : t + 10;
-            board[q] = EMPTY;
-            h ^= piece_keys[make_piece(c ^ 1, PAWN)][q];
-        } else if (t - f == 20 || f - t == 20) {
-            e1 = c == WHITE ? f + 10 : f - 10;
-            h ^= ep_keys[e1];
+        } else {
+            pawn_bits[c] ^= square_bit[f] | square_bit[t];
+            if (m.kind == EN_PASSANT) {
+                const int q = c == WHITE ? t - 10 : t + 10;
+                board[q] = EMPTY;
+                pawn_bits[c ^ 1] ^= square_bit[q];
+                h ^= piece_keys[make_piece(c ^ 1, PAWN)][q];
+            } else if (t - f == 20 || f - t == 20) {
+                e1 = c == WHITE ? f + 10 : f - 10;
+                h ^= ep_keys[e1];
+            }
         }
     } else if (type_of(p) == KING) {
         king_square[c] = t;
@@ -122,10 +128,14 @@ void unmake_move(const Move& m) {
         board[t] = EMPTY;
         pieces_ptr[q] = m.captured_slot;
         board[q] = make_piece(c ^ 1, PAWN);
+        pawn_bits[c ^ 1] ^= square_bit[q];
     } else {
         board[t] = m.captured;
         pieces_ptr[t] = m.captured_slot;
-        if (type_of(m.captured) != PAWN) ++piece_count;
+        if (type_of(m.captured) != PAWN)
+            ++piece_count;
+        else
+            pawn_bits[color_of(m.captured)] ^= square_bit[t];
         *m.captured_slot = t;
     }
 
@@ -141,6 +151,9 @@ void unmake_move(const Move& m) {
         }
     } else if (m.kind == PROMOTION) {
         board[f] = make_piece(c, PAWN);
+        pawn_bits[c] ^= square_bit[f];
+    } else if (type_of(p) == PAWN) {
+        pawn_bits[c] ^= square_bit[f] | square_bit[t];
     }
 
     if (active_color == WHITE) --fullmove;

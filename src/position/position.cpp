@@ -7,6 +7,7 @@ int* pieces_ptr[120];
 int pieces[2][17];
 int pieces_number[2];
 int king_square[2];
+uint64_t pawn_bits[2];
 int piece_count;
 int start_piece_count;
 int active_color = WHITE;
@@ -29,6 +30,8 @@ int game_phase;
 void build_piece_lists() {
     pieces_number[BLACK] = 0;
     pieces_number[WHITE] = 0;
+    pawn_bits[BLACK] = 0;
+    pawn_bits[WHITE] = 0;
     for (int rank = 1; rank <= 8; ++rank) {
         for (int file = 1; file <= 8; ++file) {
             const int s = square_of(file, rank);
@@ -43,6 +46,7 @@ void build_piece_lists() {
                 int* entry = &pieces[c][++pieces_number[c]];
                 *entry = s;
                 pieces_ptr[s] = entry;
+                if (type_of(p) == PAWN) pawn_bits[c] |= square_bit[s];
             }
         }
     }

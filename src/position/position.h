@@ -69,6 +69,14 @@ constexpr std::array<int, 120> square_table(bool want_rank) {
 inline constexpr std::array<int, 120> square_rank = detail::square_table(true);
 inline constexpr std::array<int, 120> square_file = detail::square_table(false);
 
+// One bit per board square (a1 = bit 0, h8 = bit 63); 0 for the border.
+inline constexpr std::array<uint64_t, 120> square_bit = [] {
+    std::array<uint64_t, 120> t{};
+    for (int r = 1; r <= 8; ++r)
+        for (int f = 1; f <= 8; ++f) t[square_of(f, r)] = uint64_t{1} << (8 * (r - 1) + (f - 1));
+    return t;
+}();
+
 inline constexpr int relative_rank[2][9] = {
     {0, 8, 7, 6, 5, 4, 3, 2, 1},
     {0, 1, 2, 3, 4, 5, 6, 7, 8},
@@ -110,6 +118,9 @@ extern int* pieces_ptr[120];
 extern int pieces[2][17];
 extern int pieces_number[2];
 extern int king_square[2];
+// The squares of each colour's listed pawns, one bit per square; set by
+// build_piece_lists and kept up to date by make_move and unmake_move.
+extern uint64_t pawn_bits[2];
 extern int piece_count;
 extern int start_piece_count;
 extern int active_color;
@@ -131,7 +142,7 @@ extern Move game_moves[HISTORY_SIZE];
 extern int repeats;
 extern int game_phase;
 
-// Rebuilds both piece lists from the board, in square order a1 .. h8.
+// Rebuilds both piece lists (and pawn_bits) from the board, in square order a1 .. h8.
 void build_piece_lists();
 
 // Index of a list entry, colour * 17 + entry number: a stable name for an entry.
