@@ -2,6 +2,7 @@
 // weighted by the game phase of the side to move.
 #include "eval/eval.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -63,6 +64,61 @@ constexpr int shield_missing_weight[3] = {-8, -16, 0};
 
 constexpr int material[7] = {0, 100, 300, 300, 500, 900, 0};
 
+// Material plus piece-square value by piece code and square. Pawns are
+// counted with the pawn terms and the king has no material, so both are 0
+// here, as are the empty square and the border.
+constexpr std::array<std::array<int, 120>, 16> make_piece_square_values() {
+    std::array<std::array<int, 120>, 16> t{};
+    for (int c : {BLACK, WHITE})
+        for (int r = 1; r <= 8; ++r)
+            for (int f = 1; f <= 8; ++f) {
+                const int s = square_of(f, r);
+                t[make_piece(c, KNIGHT)][s] = material[KNIGHT] + at(knight_table, f, r);
+                t[make_piece(c, BISHOP)][s] = material[BISHOP] + at(bishop_table, f, r);
+                t[make_piece(c, ROOK)][s] = material[ROOK];
+                t[make_piece(c, QUEEN)][s] = material[QUEEN];
+            }
+    return t;
+}
+constexpr auto piece_square_value = make_piece_square_values();
+
+// Piece codes with terms beyond piece_square_value: rooks, queens and kings.
+constexpr std::array<bool, 16> make_has_own_terms() {
+    std::array<bool, 16> t{};
+    for (int c : {BLACK, WHITE})
+        for (int type : {ROOK, QUEEN, KING}) t[make_piece(c, type)] = true;
+    return t;
+}
+constexpr auto has_own_terms = make_has_own_terms();
+
+// Pawn-structure cache. The pawn tables and the pawn terms of both colours
+// depend only on where the pawns stand (and the terms on the phase too), so
+// they are kept per placement. The placement is compared in full (one bit
+// per square and colour), so a cached entry always holds what building the
+// tables and summing the terms would give. An entry is valid once filled.
+// The tables are stored as the globals are laid out, so that a hit is one copy.
+struct PawnTables {
+    int count[2][10];
+    int rear_rank[2][10];
+};
+struct PawnEntry {
+    uint64_t pawns[2];
+    bool valid;
+    int phase;
+    int score[2];
+    PawnTables tables;
+    // The king shield terms of one king square per colour (0: none yet).
+    int shield_square[2];
+    int shield[2];
+};
+constexpr int PAWN_CACHE_SIZE = 16384;  // a power of two
+PawnEntry pawn_cache[PAWN_CACHE_SIZE];
+
+// Pawn terms of each colour in the position of the running evaluate, and
+// the entry they came from.
+int pawn_score[2];
+PawnEntry* pawn_entry = nullptr;
+
 bool own_piece_on(int s, int c) {
     const int v = board[s];
     return v != EMPTY && v != OFF_BOARD && color_of(v) == c;
@@ -99,14 +155,8 @@ int pawn_terms(int c, int f, int rr, int phase) {
     return sum;
 }
 
-int king_terms(int c, int f, int r, int rr, int phase) {
-    if (phase == END_GAME) return at(king_end_table, f, r);
-    int sum = king_table[8 - rr][f - 1];
-    const int s = castle_status[game_ply];
-    if ((s & castled_mask[c]) != 0)
-        sum += castled_weight[phase];
-    else if ((s & castle_keep_mask[c]) == 0)
-        sum += cannot_castle_weight[phase];
+int shield_terms(int c, int f, int rr, int phase) {
+    int sum = 0;
     for (int ff : {f, f + 1, f - 1}) {
         const int q = relative_rank[c][rear_pawn_rank[c][ff]];
         if (pawn_count[c][ff] > 0 && q > rr)
@@ -117,14 +167,37 @@ int king_terms(int c, int f, int r, int rr, int phase) {
     return sum;
 }
 
-int queen_terms(int c, int phase) {
-    int sum = material[QUEEN];
-    if (phase != OPENING) return sum;
+// The shield terms depend on the pawns, the phase and the king's square
+// only, so the pawn entry of the running evaluate keeps them for the square
+// the king stood on last.
+int king_shield(int c, int king_at, int f, int rr, int phase) {
+    PawnEntry* e = pawn_entry;
+    if (e == nullptr || e->phase != phase) return shield_terms(c, f, rr, phase);
+    if (e->shield_square[c] != king_at) {
+        e->shield_square[c] = king_at;
+        e->shield[c] = shield_terms(c, f, rr, phase);
+    }
+    return e->shield[c];
+}
+
+int king_terms(int c, int f, int r, int rr, int phase) {
+    if (phase == END_GAME) return at(king_end_table, f, r);
+    int sum = king_table[8 - rr][f - 1];
+    const int s = castle_status[game_ply];
+    if ((s & castled_mask[c]) != 0)
+        sum += castled_weight[phase];
+    else if ((s & castle_keep_mask[c]) == 0)
+        sum += cannot_castle_weight[phase];
+    return sum + king_shield(c, square_of(f, r), f, rr, phase);
+}
+
+// The queen's term beside its material, in the opening only.
+int queen_terms(int c) {
     const int home_rank = relative_rank[c][1];
-    if (moved[square_of(4, home_rank)] == 0) return sum;
+    if (moved[square_of(4, home_rank)] == 0) return 0;
     for (int file : {2, 3, 6, 7})
-        if (moved[square_of(file, home_rank)] == 0) return sum - 8;
-    return sum;
+        if (moved[square_of(file, home_rank)] == 0) return -8;
+    return 0;
 }
 
 // Opening: a centre pawn still at home behind one of its own pieces.
@@ -136,29 +209,6 @@ int blocked_centre_pawns(int c) {
         if (moved[square_of(file, home_rank)] == 0 && own_piece_on(square_of(file, front_rank), c)) sum -= 16;
     return sum;
 }
-
-// Pawn-structure cache. The pawn tables and the pawn terms of both colours
-// depend only on where the pawns stand (and the terms on the phase too), so
-// they are kept per placement. The placement is compared in full (one bit
-// per square and colour), so a cached entry always holds what building the
-// tables and summing the terms would give. An entry is valid once filled.
-// The tables are stored as the globals are laid out, so that a hit is one copy.
-struct PawnTables {
-    int count[2][10];
-    int rear_rank[2][10];
-};
-struct PawnEntry {
-    uint64_t pawns[2];
-    bool valid;
-    int phase;
-    int score[2];
-    PawnTables tables;
-};
-constexpr int PAWN_CACHE_SIZE = 16384;  // a power of two
-PawnEntry pawn_cache[PAWN_CACHE_SIZE];
-
-// Pawn terms of each colour in the position of the running evaluate.
-int pawn_score[2];
 
 void build_pawn_tables() {
     for (int f = 0; f < 10; ++f) {
@@ -206,22 +256,33 @@ void find_pawn_structure(int phase) {
         std::memcpy(e.tables.rear_rank, rear_pawn_rank, sizeof rear_pawn_rank);
         e.score[WHITE] = pawn_sum(WHITE, phase);
         e.score[BLACK] = pawn_sum(BLACK, phase);
+        e.shield_square[WHITE] = e.shield_square[BLACK] = 0;
     }
+    pawn_entry = &e;
     pawn_score[WHITE] = e.score[WHITE];
     pawn_score[BLACK] = e.score[BLACK];
 }
 
 }  // namespace
 
-int game_phase_of(int c) {
-    if (piece_count < 5) return END_GAME;
+namespace {
+
+// Squares b to g of colour c's first rank that a piece has left (or that were empty at set-up).
+int home_squares_left(int c) {
     const int home_rank = relative_rank[c][1];
     int left = 0;
     for (int file = 2; file <= 7; ++file)
         if (moved[square_of(file, home_rank)] != 0) ++left;
+    return left;
+}
+
+}  // namespace
+
+int game_phase_of(int c) {
+    if (piece_count < 5) return END_GAME;
     const int s = castle_status[game_ply];
     if ((s & castled_mask[c]) != 0) return MIDDLE_GAME;
-    if ((s & castle_keep_mask[c]) == 0 && left >= 3) return MIDDLE_GAME;
+    if ((s & castle_keep_mask[c]) == 0 && home_squares_left(c) >= 3) return MIDDLE_GAME;
     if (game_ply > 20) return MIDDLE_GAME;
     return OPENING;
 }
@@ -230,22 +291,25 @@ int evaluate_side(int c) {
     const int phase = game_phase;
     const int other = c ^ 1;
     int sum = pawn_score[c];
-    for (int k = 1; k <= pieces_number[c]; ++k) {
-        const int s = pieces[c][k];
-        if (s == 0) continue;
+    const int* list = pieces[c];
+    const int n = pieces_number[c];
+    for (int k = 1; k <= n; ++k) {
+        const int s = list[k];
+        // An empty entry (0) reads the border square, which has no value and no terms.
+        const int p = board[s];
+        sum += piece_square_value[p][s];
+        if (!has_own_terms[p]) continue;
         const int f = square_file[s];
         const int r = square_rank[s];
         const int rr = relative_rank[c][r];
-        switch (type_of(board[s])) {
-            case PAWN: break;  // counted in pawn_score
-            case KNIGHT: sum += material[KNIGHT] + at(knight_table, f, r); break;
-            case BISHOP: sum += material[BISHOP] + at(bishop_table, f, r); break;
+        switch (type_of(p)) {
             case ROOK:
-                sum += material[ROOK];
                 if (rr == 7) sum += rook_seventh_weight[phase];
                 if (pawn_count[c][f] == 0) sum += pawn_count[other][f] == 0 ? 8 : 4;
                 break;
-            case QUEEN: sum += queen_terms(c, phase); break;
+            case QUEEN:
+                if (phase == OPENING) sum += queen_terms(c);
+                break;
             case KING: sum += king_terms(c, f, r, rr, phase); break;
             default: break;
         }
