@@ -3,9 +3,11 @@
 #include "eval/eval.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "eval/piece_square.h"
 #include "position/position.h"
 #include "uci/timeman.h"
 
@@ -30,18 +32,6 @@ constexpr SquareTable king_end_table = {
     {-4, 0, 2, 2, 2, 2, 0, -4},     {-8, -4, -2, 0, 0, -2, -4, -8},
 };
 
-constexpr SquareTable bishop_table = {
-    {-8, -4, -4, -4, -4, -4, -4, -8}, {-4, 8, 4, 6, 6, 4, 8, -4}, {-4, 4, 4, 8, 8, 4, 4, -4},
-    {-4, 4, 8, 2, 2, 8, 2, -4},       {-4, 4, 8, 2, 2, 8, 2, -4}, {-4, 4, 4, 8, 8, 4, 4, -4},
-    {-4, 8, 4, 6, 6, 4, 8, -4},       {-8, -4, -4, -4, -4, -4, -4, -8},
-};
-
-constexpr SquareTable knight_table = {
-    {-8, -4, -4, -4, -4, -4, -4, -8}, {-4, 0, 0, 2, 2, 0, 0, -4}, {-4, 0, 4, 4, 4, 4, 0, -4},
-    {-4, 0, 4, 8, 8, 4, 0, -4},       {-4, 0, 4, 8, 8, 4, 0, -4}, {-4, 0, 4, 4, 4, 4, 0, -4},
-    {-4, 0, 0, 2, 2, 0, 0, -4},       {-8, -4, -4, -4, -4, -4, -4, -8},
-};
-
 constexpr SquareTable pawn_table = {
     {0, 0, 0, 0, 0, 0, 0, 0},     {5, 10, 15, 20, 20, 15, 10, 5}, {4, 8, 12, 16, 16, 12, 8, 4},
     {3, 6, 9, 12, 12, 9, 6, 3},   {2, 4, 6, 8, 8, 6, 4, 2},       {1, 2, 3, 4, 4, 3, 2, 1},
@@ -61,35 +51,6 @@ constexpr int castled_weight[3] = {16, 24, 0};
 constexpr int cannot_castle_weight[3] = {-4, -8, 0};
 constexpr int shield_distance_weight[3] = {-4, -8, 0};
 constexpr int shield_missing_weight[3] = {-8, -16, 0};
-
-constexpr int material[7] = {0, 100, 300, 300, 500, 900, 0};
-
-// Material plus piece-square value by piece code and square. Pawns are
-// counted with the pawn terms and the king has no material, so both are 0
-// here, as are the empty square and the border.
-constexpr std::array<std::array<int, 120>, 16> make_piece_square_values() {
-    std::array<std::array<int, 120>, 16> t{};
-    for (int c : {BLACK, WHITE})
-        for (int r = 1; r <= 8; ++r)
-            for (int f = 1; f <= 8; ++f) {
-                const int s = square_of(f, r);
-                t[make_piece(c, KNIGHT)][s] = material[KNIGHT] + at(knight_table, f, r);
-                t[make_piece(c, BISHOP)][s] = material[BISHOP] + at(bishop_table, f, r);
-                t[make_piece(c, ROOK)][s] = material[ROOK];
-                t[make_piece(c, QUEEN)][s] = material[QUEEN];
-            }
-    return t;
-}
-constexpr auto piece_square_value = make_piece_square_values();
-
-// Piece codes with terms beyond piece_square_value: rooks, queens and kings.
-constexpr std::array<bool, 16> make_has_own_terms() {
-    std::array<bool, 16> t{};
-    for (int c : {BLACK, WHITE})
-        for (int type : {ROOK, QUEEN, KING}) t[make_piece(c, type)] = true;
-    return t;
-}
-constexpr auto has_own_terms = make_has_own_terms();
 
 // Pawn-structure cache. The pawn tables and the pawn terms of both colours
 // depend only on where the pawns stand (and the terms on the phase too), so
@@ -287,22 +248,19 @@ int game_phase_of(int c) {
     return OPENING;
 }
 
+// The pawns come from the pawn cache, the knights, bishops and the material
+// of rooks and queens from the sum the position keeps; only the rooks,
+// queens and king are visited, for their terms beyond that.
 int evaluate_side(int c) {
     const int phase = game_phase;
     const int other = c ^ 1;
-    int sum = pawn_score[c];
-    const int* list = pieces[c];
-    const int n = pieces_number[c];
-    for (int k = 1; k <= n; ++k) {
-        const int s = list[k];
-        // An empty entry (0) reads the border square, which has no value and no terms.
-        const int p = board[s];
-        sum += piece_square_value[p][s];
-        if (!has_own_terms[p]) continue;
+    int sum = pawn_score[c] + piece_square_sum[c];
+    for (uint64_t bits = major_bits[c]; bits != 0; bits &= bits - 1) {
+        const int s = bit_square[std::countr_zero(bits)];
         const int f = square_file[s];
         const int r = square_rank[s];
         const int rr = relative_rank[c][r];
-        switch (type_of(p)) {
+        switch (type_of(board[s])) {
             case ROOK:
                 if (rr == 7) sum += rook_seventh_weight[phase];
                 if (pawn_count[c][f] == 0) sum += pawn_count[other][f] == 0 ? 8 : 4;

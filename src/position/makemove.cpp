@@ -1,6 +1,7 @@
 // Making and taking back moves, with the incremental hash. Taking back relies
 // on the per-ply histories: lowering game_ply restores castling, en passant
 // and hash; only the board, the lists, the counters and the side are undone.
+#include "eval/piece_square.h"
 #include "position/position.h"
 
 namespace {
@@ -24,7 +25,24 @@ inline void move_rook(int color, int from, int to, uint64_t& h) {
     *entry = to;
     pieces_ptr[to] = entry;
     board[from] = EMPTY;
+    major_bits[color] ^= square_bit[from] | square_bit[to];
     h ^= piece_keys[rook][from] ^ piece_keys[rook][to];
+}
+
+// The kept sums and squares when the piece of colour c goes from square
+// `from` to square `to`, with code before and code after (different on a
+// promotion and when one is taken back).
+inline void move_piece_sums(int c, int from, int before, int to, int after) {
+    piece_square_sum[c] += piece_square_value[after][to] - piece_square_value[before][from];
+    major_bits[c] ^= (is_major_piece[before] ? square_bit[from] : 0) ^ (is_major_piece[after] ? square_bit[to] : 0);
+}
+
+// The same for a piece leaving square s (sign -1) or coming back (+1). An
+// empty square and a pawn count 0 and are no major piece, so en passant
+// needs nothing here.
+inline void toggle_piece_sums(int piece, int s, int sign) {
+    piece_square_sum[color_of(piece)] += sign * piece_square_value[piece][s];
+    if (is_major_piece[piece]) major_bits[color_of(piece)] ^= square_bit[s];
 }
 
 }  // namespace
@@ -92,6 +110,8 @@ void make_move(const Move& m) {
         }
     }
     ep_square[n + 1] = e1;
+    move_piece_sums(c, f, p, t, board[t]);
+    toggle_piece_sums(x, t, -1);
 
     s0 &= rights_kept[f] & rights_kept[t];
     castle_status[n + 1] = s0;
@@ -156,6 +176,8 @@ void unmake_move(const Move& m) {
         pawn_bits[c] ^= square_bit[f] | square_bit[t];
     }
 
+    move_piece_sums(c, t, p, f, board[f]);
+    toggle_piece_sums(m.captured, t, 1);
     if (active_color == WHITE) --fullmove;
     active_color ^= 1;
 }

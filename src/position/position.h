@@ -77,6 +77,13 @@ inline constexpr std::array<uint64_t, 120> square_bit = [] {
     return t;
 }();
 
+// The board square of each bit of square_bit.
+inline constexpr std::array<int, 64> bit_square = [] {
+    std::array<int, 64> t{};
+    for (int i = 0; i < 64; ++i) t[i] = square_of(i % 8 + 1, i / 8 + 1);
+    return t;
+}();
+
 inline constexpr int relative_rank[2][9] = {
     {0, 8, 7, 6, 5, 4, 3, 2, 1},
     {0, 1, 2, 3, 4, 5, 6, 7, 8},
@@ -121,6 +128,10 @@ extern int king_square[2];
 // The squares of each colour's listed pawns, one bit per square; set by
 // build_piece_lists and kept up to date by make_move and unmake_move.
 extern uint64_t pawn_bits[2];
+// Kept the same way: the sum of piece_square_value (eval/piece_square.h) over
+// each colour's listed pieces, and the squares of its rooks, queens and king.
+extern int piece_square_sum[2];
+extern uint64_t major_bits[2];
 extern int piece_count;
 extern int start_piece_count;
 extern int active_color;
@@ -142,7 +153,7 @@ extern Move game_moves[HISTORY_SIZE];
 extern int repeats;
 extern int game_phase;
 
-// Rebuilds both piece lists (and pawn_bits) from the board, in square order a1 .. h8.
+// Rebuilds both piece lists (and the sums and squares kept with them) from the board, in square order a1 .. h8.
 void build_piece_lists();
 
 // Index of a list entry, colour * 17 + entry number: a stable name for an entry.
