@@ -200,8 +200,8 @@ int pawn_sum(int c, int phase) {
 
 // Sets pawn_count, rear_pawn_rank and pawn_score for the current position.
 void find_pawn_structure(int phase) {
-    const uint64_t white = pawn_bits[WHITE];
-    const uint64_t black = pawn_bits[BLACK];
+    const uint64_t white = piece_bits[make_piece(WHITE, PAWN)];
+    const uint64_t black = piece_bits[make_piece(BLACK, PAWN)];
     const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
     PawnEntry& e = pawn_cache[(mix >> 40) & (PAWN_CACHE_SIZE - 1)];
     if (e.valid && e.pawns[WHITE] == white && e.pawns[BLACK] == black && e.phase == phase) {
@@ -250,29 +250,27 @@ int game_phase_of(int c) {
 
 // The pawns come from the pawn cache, the knights, bishops and the material
 // of rooks and queens from the sum the position keeps; only the rooks,
-// queens and king are visited, for their terms beyond that.
+// queens and kings are visited, for their terms beyond that.
 int evaluate_side(int c) {
     const int phase = game_phase;
     const int other = c ^ 1;
     int sum = pawn_score[c] + piece_square_sum[c];
-    for (uint64_t bits = major_bits[c]; bits != 0; bits &= bits - 1) {
+    for (uint64_t bits = piece_bits[make_piece(c, ROOK)]; bits != 0; bits &= bits - 1) {
         const int s = bit_square[std::countr_zero(bits)];
         const int f = square_file[s];
-        const int r = square_rank[s];
-        const int rr = relative_rank[c][r];
-        switch (type_of(board[s])) {
-            case ROOK:
-                if (rr == 7) sum += rook_seventh_weight[phase];
-                if (pawn_count[c][f] == 0) sum += pawn_count[other][f] == 0 ? 8 : 4;
-                break;
-            case QUEEN:
-                if (phase == OPENING) sum += queen_terms(c);
-                break;
-            case KING: sum += king_terms(c, f, r, rr, phase); break;
-            default: break;
-        }
+        if (relative_rank[c][square_rank[s]] == 7) sum += rook_seventh_weight[phase];
+        if (pawn_count[c][f] == 0) sum += pawn_count[other][f] == 0 ? 8 : 4;
     }
-    if (phase == OPENING) sum += blocked_centre_pawns(c);
+    if (phase == OPENING) {
+        const int queens = std::popcount(piece_bits[make_piece(c, QUEEN)]);
+        if (queens != 0) sum += queens * queen_terms(c);
+        sum += blocked_centre_pawns(c);
+    }
+    for (uint64_t bits = piece_bits[make_piece(c, KING)]; bits != 0; bits &= bits - 1) {
+        const int s = bit_square[std::countr_zero(bits)];
+        const int r = square_rank[s];
+        sum += king_terms(c, square_file[s], r, relative_rank[c][r], phase);
+    }
     return sum;
 }
 

@@ -41,11 +41,3 @@ constexpr std::array<std::array<int, 120>, 16> make_values() {
 }  // namespace piece_square_detail
 
 inline constexpr auto piece_square_value = piece_square_detail::make_values();
-
-// Piece codes the evaluation scores by square beyond that table: rooks, queens, kings.
-inline constexpr std::array<bool, 16> is_major_piece = [] {
-    std::array<bool, 16> t{};
-    for (int c : {BLACK, WHITE})
-        for (int type : {ROOK, QUEEN, KING}) t[make_piece(c, type)] = true;
-    return t;
-}();

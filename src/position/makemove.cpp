@@ -25,24 +25,27 @@ inline void move_rook(int color, int from, int to, uint64_t& h) {
     *entry = to;
     pieces_ptr[to] = entry;
     board[from] = EMPTY;
-    major_bits[color] ^= square_bit[from] | square_bit[to];
+    piece_bits[rook] ^= square_bit[from] | square_bit[to];
     h ^= piece_keys[rook][from] ^ piece_keys[rook][to];
 }
 
-// The kept sums and squares when the piece of colour c goes from square
+// The kept squares and sums when the piece of colour c goes from square
 // `from` to square `to`, with code before and code after (different on a
 // promotion and when one is taken back).
 inline void move_piece_sums(int c, int from, int before, int to, int after) {
     piece_square_sum[c] += piece_square_value[after][to] - piece_square_value[before][from];
-    major_bits[c] ^= (is_major_piece[before] ? square_bit[from] : 0) ^ (is_major_piece[after] ? square_bit[to] : 0);
+    piece_bits[before] ^= square_bit[from];
+    piece_bits[after] ^= square_bit[to];
 }
 
-// The same for a piece leaving square s (sign -1) or coming back (+1). An
-// empty square and a pawn count 0 and are no major piece, so en passant
-// needs nothing here.
-inline void toggle_piece_sums(int piece, int s, int sign) {
-    piece_square_sum[color_of(piece)] += sign * piece_square_value[piece][s];
-    if (is_major_piece[piece]) major_bits[color_of(piece)] ^= square_bit[s];
+// A piece taken on square s, and the same piece put back.
+inline void remove_piece_sums(int piece, int s) {
+    piece_square_sum[color_of(piece)] -= piece_square_value[piece][s];
+    piece_bits[piece] ^= square_bit[s];
+}
+inline void restore_piece_sums(int piece, int s) {
+    piece_square_sum[color_of(piece)] += piece_square_value[piece][s];
+    piece_bits[piece] ^= square_bit[s];
 }
 
 }  // namespace
@@ -69,7 +72,6 @@ void make_move(const Move& m) {
     else
         ++halfmove;
     if (x != EMPTY && type_of(x) >= KNIGHT) --piece_count;
-    if (type_of(x) == PAWN) pawn_bits[color_of(x)] ^= square_bit[t];
 
     board[t] = p;
     pieces_ptr[t] = pieces_ptr[f];
@@ -82,21 +84,17 @@ void make_move(const Move& m) {
     int e1 = 0;
     if (type_of(p) == PAWN) {
         if (m.kind == PROMOTION) {
-            pawn_bits[c] ^= square_bit[f];
             h ^= piece_keys[p][t];
             board[t] = make_piece(c, m.promotion);
             h ^= piece_keys[board[t]][t];
-        } else {
-            pawn_bits[c] ^= square_bit[f] | square_bit[t];
-            if (m.kind == EN_PASSANT) {
-                const int q = c == WHITE ? t - 10 : t + 10;
-                board[q] = EMPTY;
-                pawn_bits[c ^ 1] ^= square_bit[q];
-                h ^= piece_keys[make_piece(c ^ 1, PAWN)][q];
-            } else if (t - f == 20 || f - t == 20) {
-                e1 = c == WHITE ? f + 10 : f - 10;
-                h ^= ep_keys[e1];
-            }
+        } else if (m.kind == EN_PASSANT) {
+            const int q = c == WHITE ? t - 10 : t + 10;
+            board[q] = EMPTY;
+            piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
+            h ^= piece_keys[make_piece(c ^ 1, PAWN)][q];
+        } else if (t - f == 20 || f - t == 20) {
+            e1 = c == WHITE ? f + 10 : f - 10;
+            h ^= ep_keys[e1];
         }
     } else if (type_of(p) == KING) {
         king_square[c] = t;
@@ -111,7 +109,7 @@ void make_move(const Move& m) {
     }
     ep_square[n + 1] = e1;
     move_piece_sums(c, f, p, t, board[t]);
-    toggle_piece_sums(x, t, -1);
+    if (x != EMPTY) remove_piece_sums(x, t);
 
     s0 &= rights_kept[f] & rights_kept[t];
     castle_status[n + 1] = s0;
@@ -148,15 +146,13 @@ void unmake_move(const Move& m) {
         board[t] = EMPTY;
         pieces_ptr[q] = m.captured_slot;
         board[q] = make_piece(c ^ 1, PAWN);
-        pawn_bits[c ^ 1] ^= square_bit[q];
+        piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
     } else {
         board[t] = m.captured;
         pieces_ptr[t] = m.captured_slot;
-        if (type_of(m.captured) != PAWN)
-            ++piece_count;
-        else
-            pawn_bits[color_of(m.captured)] ^= square_bit[t];
+        if (type_of(m.captured) != PAWN) ++piece_count;
         *m.captured_slot = t;
+        restore_piece_sums(m.captured, t);
     }
 
     if (type_of(board[f]) == KING) {
@@ -171,13 +167,9 @@ void unmake_move(const Move& m) {
         }
     } else if (m.kind == PROMOTION) {
         board[f] = make_piece(c, PAWN);
-        pawn_bits[c] ^= square_bit[f];
-    } else if (type_of(p) == PAWN) {
-        pawn_bits[c] ^= square_bit[f] | square_bit[t];
     }
 
     move_piece_sums(c, t, p, f, board[f]);
-    toggle_piece_sums(m.captured, t, 1);
     if (active_color == WHITE) --fullmove;
     active_color ^= 1;
 }

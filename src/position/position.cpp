@@ -8,9 +8,8 @@ int* pieces_ptr[120];
 int pieces[2][17];
 int pieces_number[2];
 int king_square[2];
-uint64_t pawn_bits[2];
+uint64_t piece_bits[16];
 int piece_square_sum[2];
-uint64_t major_bits[2];
 int piece_count;
 int start_piece_count;
 int active_color = WHITE;
@@ -33,11 +32,9 @@ int game_phase;
 void build_piece_lists() {
     pieces_number[BLACK] = 0;
     pieces_number[WHITE] = 0;
-    for (int c : {BLACK, WHITE}) {
-        pawn_bits[c] = 0;
-        piece_square_sum[c] = 0;
-        major_bits[c] = 0;
-    }
+    for (uint64_t& bits : piece_bits) bits = 0;
+    piece_square_sum[BLACK] = 0;
+    piece_square_sum[WHITE] = 0;
     for (int rank = 1; rank <= 8; ++rank) {
         for (int file = 1; file <= 8; ++file) {
             const int s = square_of(file, rank);
@@ -52,8 +49,7 @@ void build_piece_lists() {
                 int* entry = &pieces[c][++pieces_number[c]];
                 *entry = s;
                 pieces_ptr[s] = entry;
-                if (type_of(p) == PAWN) pawn_bits[c] |= square_bit[s];
-                if (is_major_piece[p]) major_bits[c] |= square_bit[s];
+                piece_bits[p] |= square_bit[s];
                 piece_square_sum[c] += piece_square_value[p][s];
             }
         }

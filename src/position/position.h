@@ -125,13 +125,12 @@ extern int* pieces_ptr[120];
 extern int pieces[2][17];
 extern int pieces_number[2];
 extern int king_square[2];
-// The squares of each colour's listed pawns, one bit per square; set by
-// build_piece_lists and kept up to date by make_move and unmake_move.
-extern uint64_t pawn_bits[2];
-// Kept the same way: the sum of piece_square_value (eval/piece_square.h) over
-// each colour's listed pieces, and the squares of its rooks, queens and king.
+// The squares of the listed pieces of each piece code, one bit per square
+// (entry EMPTY unused), and the sum of piece_square_value (eval/piece_square.h)
+// over each colour's listed pieces: set by build_piece_lists and kept up to
+// date by make_move and unmake_move.
+extern uint64_t piece_bits[16];
 extern int piece_square_sum[2];
-extern uint64_t major_bits[2];
 extern int piece_count;
 extern int start_piece_count;
 extern int active_color;

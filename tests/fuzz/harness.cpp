@@ -135,7 +135,6 @@ bool model_is_consistent() {
     int listed = 0;
     for (int c : {BLACK, WHITE}) {
         if (pieces_number[c] < 0 || pieces_number[c] > MAX_LIST_PIECES) return false;
-        uint64_t pawns = 0, majors = 0;
         int piece_square = 0;
         for (int k = 1; k <= pieces_number[c]; ++k) {
             const int s = pieces[c][k];
@@ -144,12 +143,16 @@ bool model_is_consistent() {
             const int p = board[s];
             if (p == EMPTY || p == OFF_BOARD || color_of(p) != c || pieces_ptr[s] != &pieces[c][k]) return false;
             ++listed;
-            if (type_of(p) == PAWN) pawns |= square_bit[s];
-            if (is_major_piece[p]) majors |= square_bit[s];
             piece_square += piece_square_value[p][s];
         }
         // The state make_move and unmake_move keep alongside the lists.
-        if (pawns != pawn_bits[c] || majors != major_bits[c] || piece_square != piece_square_sum[c]) return false;
+        if (piece_square != piece_square_sum[c]) return false;
+        for (int type = PAWN; type <= KING; ++type) {
+            uint64_t bits = 0;
+            for (int k = 1; k <= pieces_number[c]; ++k)
+                if (pieces[c][k] != 0 && board[pieces[c][k]] == make_piece(c, type)) bits |= square_bit[pieces[c][k]];
+            if (bits != piece_bits[make_piece(c, type)]) return false;
+        }
     }
     int on_board = 0;
     for (int rank = 1; rank <= 8; ++rank)

@@ -18,7 +18,7 @@ struct Snapshot {
     int king_square[2];
     int piece_count, halfmove, fullmove, active_color, game_ply, castle, ep;
     uint64_t hash;
-    uint64_t pawns[2], majors[2];
+    uint64_t bits[16];
     int piece_square[2];
 
     static Snapshot take() {
@@ -40,8 +40,7 @@ struct Snapshot {
         s.castle = ::castle_status[::game_ply];
         s.ep = ::ep_square[::game_ply];
         s.hash = ::h_position;
-        std::memcpy(s.pawns, ::pawn_bits, sizeof s.pawns);
-        std::memcpy(s.majors, ::major_bits, sizeof s.majors);
+        std::memcpy(s.bits, ::piece_bits, sizeof s.bits);
         std::memcpy(s.piece_square, ::piece_square_sum, sizeof s.piece_square);
         return s;
     }
@@ -51,38 +50,25 @@ struct Snapshot {
                same(pieces_number, o.pieces_number) && same(occupied_ptr, o.occupied_ptr) &&
                same(king_square, o.king_square) && piece_count == o.piece_count && halfmove == o.halfmove &&
                fullmove == o.fullmove && active_color == o.active_color && game_ply == o.game_ply &&
-               castle == o.castle && ep == o.ep && hash == o.hash && same(pawns, o.pawns) &&
-               same(majors, o.majors) && same(piece_square, o.piece_square);
+               castle == o.castle && ep == o.ep && hash == o.hash && same(bits, o.bits) &&
+               same(piece_square, o.piece_square);
     }
 };
 
-// The pawn squares, the major-piece squares and the piece-square sum of one
-// colour, found afresh from the list entries that are not 0.
-struct KeptState {
-    uint64_t pawns = 0;
-    uint64_t majors = 0;
-    int piece_square = 0;
-    bool operator==(const KeptState&) const = default;
-};
-
-KeptState kept_state_from_lists(int c) {
-    KeptState k;
-    for (int i = 1; i <= pieces_number[c]; ++i) {
-        const int s = pieces[c][i];
-        if (s == 0) continue;
-        const int p = board[s];
-        if (type_of(p) == PAWN) k.pawns |= square_bit[s];
-        if (type_of(p) == ROOK || type_of(p) == QUEEN || type_of(p) == KING) k.majors |= square_bit[s];
-        if (type_of(p) == KNIGHT || type_of(p) == BISHOP || type_of(p) == ROOK || type_of(p) == QUEEN)
-            k.piece_square += piece_square_value[p][s];
-    }
-    return k;
-}
-
+// The squares of each piece code and the piece-square sums, found afresh
+// from the list entries that are not 0, equal those kept by the moves.
 bool kept_state_matches() {
+    uint64_t bits[16] = {};
+    int piece_square[2] = {0, 0};
     for (int c : {BLACK, WHITE})
-        if (!(kept_state_from_lists(c) == KeptState{pawn_bits[c], major_bits[c], piece_square_sum[c]})) return false;
-    return true;
+        for (int i = 1; i <= pieces_number[c]; ++i) {
+            const int s = pieces[c][i];
+            if (s == 0) continue;
+            bits[board[s]] |= square_bit[s];
+            piece_square[c] += piece_square_value[board[s]][s];
+        }
+    return std::memcmp(bits, piece_bits, sizeof bits) == 0 && piece_square[BLACK] == piece_square_sum[BLACK] &&
+           piece_square[WHITE] == piece_square_sum[WHITE];
 }
 
 // Walks every pseudo-legal move to the given depth; returns the text of the
@@ -128,8 +114,8 @@ TEST_F(MakeUnmakeTest, EveryGeneratedMoveIsTakenBackCompletely) {
 }
 
 // Captures of promoted pieces, en passant, castling with and without
-// captures on the rook's squares: the incrementally kept pawn squares,
-// major-piece squares and piece-square sums stay those of the lists.
+// captures on the rook's squares: the incrementally kept piece squares and
+// piece-square sums stay those of the lists.
 TEST_F(MakeUnmakeTest, KeptPawnAndPieceStateFollowsEveryMove) {
     const char* fens[] = {
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
