@@ -75,6 +75,20 @@ constexpr std::array<Reach, 120> make_reach_table() {
 
 constexpr auto reach = make_reach_table();
 
+// The same sets by piece type; attacking is symmetric for these pieces, so
+// they are also the squares each type reaches from s.
+constexpr std::array<std::array<uint64_t, 120>, 8> make_piece_reach() {
+    std::array<std::array<uint64_t, 120>, 8> t{};
+    for (int s = 0; s < 120; ++s) {
+        t[KNIGHT][s] = reach[s].knight;
+        t[BISHOP][s] = reach[s].diagonal;
+        t[ROOK][s] = reach[s].line;
+        t[QUEEN][s] = reach[s].diagonal | reach[s].line;
+        t[KING][s] = reach[s].king;
+    }
+    return t;
+}
+
 // True when the slider on square `from` reaches s: every square between is empty.
 inline bool path_is_clear(int from, int s) {
     const int step = delta_table[s - from + DELTA_OFFSET].step;
@@ -84,6 +98,8 @@ inline bool path_is_clear(int from, int s) {
 }
 
 }  // namespace
+
+const std::array<std::array<uint64_t, 120>, 8> piece_reach = make_piece_reach();
 
 bool is_attacked(int s, int c) {
     // A pawn attacks diagonally forward: from one rank behind s, seen from its side.
