@@ -3,8 +3,11 @@
 #include "eval/eval.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
+#include "eval/piece_square.h"
 #include "position/position.h"
 #include "uci/timeman.h"
 
@@ -29,18 +32,6 @@ constexpr SquareTable king_end_table = {
     {-4, 0, 2, 2, 2, 2, 0, -4},     {-8, -4, -2, 0, 0, -2, -4, -8},
 };
 
-constexpr SquareTable bishop_table = {
-    {-8, -4, -4, -4, -4, -4, -4, -8}, {-4, 8, 4, 6, 6, 4, 8, -4}, {-4, 4, 4, 8, 8, 4, 4, -4},
-    {-4, 4, 8, 2, 2, 8, 2, -4},       {-4, 4, 8, 2, 2, 8, 2, -4}, {-4, 4, 4, 8, 8, 4, 4, -4},
-    {-4, 8, 4, 6, 6, 4, 8, -4},       {-8, -4, -4, -4, -4, -4, -4, -8},
-};
-
-constexpr SquareTable knight_table = {
-    {-8, -4, -4, -4, -4, -4, -4, -8}, {-4, 0, 0, 2, 2, 0, 0, -4}, {-4, 0, 4, 4, 4, 4, 0, -4},
-    {-4, 0, 4, 8, 8, 4, 0, -4},       {-4, 0, 4, 8, 8, 4, 0, -4}, {-4, 0, 4, 4, 4, 4, 0, -4},
-    {-4, 0, 0, 2, 2, 0, 0, -4},       {-8, -4, -4, -4, -4, -4, -4, -8},
-};
-
 constexpr SquareTable pawn_table = {
     {0, 0, 0, 0, 0, 0, 0, 0},     {5, 10, 15, 20, 20, 15, 10, 5}, {4, 8, 12, 16, 16, 12, 8, 4},
     {3, 6, 9, 12, 12, 9, 6, 3},   {2, 4, 6, 8, 8, 6, 4, 2},       {1, 2, 3, 4, 4, 3, 2, 1},
@@ -61,7 +52,33 @@ constexpr int cannot_castle_weight[3] = {-4, -8, 0};
 constexpr int shield_distance_weight[3] = {-4, -8, 0};
 constexpr int shield_missing_weight[3] = {-8, -16, 0};
 
-constexpr int material[7] = {0, 100, 300, 300, 500, 900, 0};
+// Pawn-structure cache. The pawn tables and the pawn terms of both colours
+// depend only on where the pawns stand (and the terms on the phase too), so
+// they are kept per placement. The placement is compared in full (one bit
+// per square and colour), so a cached entry always holds what building the
+// tables and summing the terms would give. An entry is valid once filled.
+// The tables are stored as the globals are laid out, so that a hit is one copy.
+struct PawnTables {
+    int count[2][10];
+    int rear_rank[2][10];
+};
+struct PawnEntry {
+    uint64_t pawns[2];
+    bool valid;
+    int phase;
+    int score[2];
+    PawnTables tables;
+    // The king shield terms of one king square per colour (0: none yet).
+    int shield_square[2];
+    int shield[2];
+};
+constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two
+PawnEntry pawn_cache[PAWN_CACHE_SIZE];
+
+// Pawn terms of each colour in the position of the running evaluate, and
+// the entry they came from.
+int pawn_score[2];
+PawnEntry* pawn_entry = nullptr;
 
 bool own_piece_on(int s, int c) {
     const int v = board[s];
@@ -99,14 +116,8 @@ int pawn_terms(int c, int f, int rr, int phase) {
     return sum;
 }
 
-int king_terms(int c, int f, int r, int rr, int phase) {
-    if (phase == END_GAME) return at(king_end_table, f, r);
-    int sum = king_table[8 - rr][f - 1];
-    const int s = castle_status[game_ply];
-    if ((s & castled_mask[c]) != 0)
-        sum += castled_weight[phase];
-    else if ((s & castle_keep_mask[c]) == 0)
-        sum += cannot_castle_weight[phase];
+int shield_terms(int c, int f, int rr, int phase) {
+    int sum = 0;
     for (int ff : {f, f + 1, f - 1}) {
         const int q = relative_rank[c][rear_pawn_rank[c][ff]];
         if (pawn_count[c][ff] > 0 && q > rr)
@@ -117,14 +128,37 @@ int king_terms(int c, int f, int r, int rr, int phase) {
     return sum;
 }
 
-int queen_terms(int c, int phase) {
-    int sum = material[QUEEN];
-    if (phase != OPENING) return sum;
+// The shield terms depend on the pawns, the phase and the king's square
+// only, so the pawn entry of the running evaluate keeps them for the square
+// the king stood on last.
+int king_shield(int c, int king_at, int f, int rr, int phase) {
+    PawnEntry* e = pawn_entry;
+    if (e == nullptr || e->phase != phase) return shield_terms(c, f, rr, phase);
+    if (e->shield_square[c] != king_at) {
+        e->shield_square[c] = king_at;
+        e->shield[c] = shield_terms(c, f, rr, phase);
+    }
+    return e->shield[c];
+}
+
+int king_terms(int c, int f, int r, int rr, int phase) {
+    if (phase == END_GAME) return at(king_end_table, f, r);
+    int sum = king_table[8 - rr][f - 1];
+    const int s = castle_status[game_ply];
+    if ((s & castled_mask[c]) != 0)
+        sum += castled_weight[phase];
+    else if ((s & castle_keep_mask[c]) == 0)
+        sum += cannot_castle_weight[phase];
+    return sum + king_shield(c, square_of(f, r), f, rr, phase);
+}
+
+// The queen's term beside its material, in the opening only.
+int queen_terms(int c) {
     const int home_rank = relative_rank[c][1];
-    if (moved[square_of(4, home_rank)] == 0) return sum;
+    if (moved[square_of(4, home_rank)] == 0) return 0;
     for (int file : {2, 3, 6, 7})
-        if (moved[square_of(file, home_rank)] == 0) return sum - 8;
-    return sum;
+        if (moved[square_of(file, home_rank)] == 0) return -8;
+    return 0;
 }
 
 // Opening: a centre pawn still at home behind one of its own pieces.
@@ -135,44 +169,6 @@ int blocked_centre_pawns(int c) {
     for (int file : {4, 5})
         if (moved[square_of(file, home_rank)] == 0 && own_piece_on(square_of(file, front_rank), c)) sum -= 16;
     return sum;
-}
-
-// Pawn-structure cache. The pawn tables and the pawn terms of both colours
-// depend only on where the pawns stand (and the terms on the phase too), so
-// they are kept per placement. The placement is compared in full (one bit
-// per square and colour), so a cached entry always holds what building the
-// tables and summing the terms would give. An entry is valid once filled.
-struct PawnEntry {
-    uint64_t pawns[2];
-    bool valid;
-    int8_t phase;
-    int8_t count[2][10];
-    int8_t rear_rank[2][10];
-    int score[2];
-};
-constexpr int PAWN_CACHE_SIZE = 16384;  // a power of two
-PawnEntry pawn_cache[PAWN_CACHE_SIZE];
-
-constexpr std::array<uint64_t, 120> make_square_bits() {
-    std::array<uint64_t, 120> t{};
-    for (int r = 1; r <= 8; ++r)
-        for (int f = 1; f <= 8; ++f) t[square_of(f, r)] = uint64_t{1} << (8 * (r - 1) + (f - 1));
-    return t;
-}
-constexpr auto square_bits = make_square_bits();
-
-// Pawn terms of each colour in the position of the running evaluate.
-int pawn_score[2];
-
-// The pawns of colour c, one bit per square. An empty list entry (square 0)
-// reads the border, which is no pawn.
-uint64_t pawn_placement(int c) {
-    uint64_t bits = 0;
-    for (int k = 1; k <= pieces_number[c]; ++k) {
-        const int s = pieces[c][k];
-        bits |= type_of(board[s]) == PAWN ? square_bits[s] : 0;
-    }
-    return bits;
 }
 
 void build_pawn_tables() {
@@ -204,74 +200,77 @@ int pawn_sum(int c, int phase) {
 
 // Sets pawn_count, rear_pawn_rank and pawn_score for the current position.
 void find_pawn_structure(int phase) {
-    const uint64_t white = pawn_placement(WHITE);
-    const uint64_t black = pawn_placement(BLACK);
+    const uint64_t white = piece_bits[make_piece(WHITE, PAWN)];
+    const uint64_t black = piece_bits[make_piece(BLACK, PAWN)];
     const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
     PawnEntry& e = pawn_cache[(mix >> 40) & (PAWN_CACHE_SIZE - 1)];
     if (e.valid && e.pawns[WHITE] == white && e.pawns[BLACK] == black && e.phase == phase) {
-        for (int c : {BLACK, WHITE})
-            for (int f = 0; f < 10; ++f) {
-                pawn_count[c][f] = e.count[c][f];
-                rear_pawn_rank[c][f] = e.rear_rank[c][f];
-            }
+        std::memcpy(pawn_count, e.tables.count, sizeof pawn_count);
+        std::memcpy(rear_pawn_rank, e.tables.rear_rank, sizeof rear_pawn_rank);
     } else {
         build_pawn_tables();
         e.valid = true;
         e.pawns[WHITE] = white;
         e.pawns[BLACK] = black;
-        e.phase = static_cast<int8_t>(phase);
-        for (int c : {BLACK, WHITE})
-            for (int f = 0; f < 10; ++f) {
-                e.count[c][f] = static_cast<int8_t>(pawn_count[c][f]);
-                e.rear_rank[c][f] = static_cast<int8_t>(rear_pawn_rank[c][f]);
-            }
+        e.phase = phase;
+        std::memcpy(e.tables.count, pawn_count, sizeof pawn_count);
+        std::memcpy(e.tables.rear_rank, rear_pawn_rank, sizeof rear_pawn_rank);
         e.score[WHITE] = pawn_sum(WHITE, phase);
         e.score[BLACK] = pawn_sum(BLACK, phase);
+        e.shield_square[WHITE] = e.shield_square[BLACK] = 0;
     }
+    pawn_entry = &e;
     pawn_score[WHITE] = e.score[WHITE];
     pawn_score[BLACK] = e.score[BLACK];
 }
 
 }  // namespace
 
-int game_phase_of(int c) {
-    if (piece_count < 5) return END_GAME;
+namespace {
+
+// Squares b to g of colour c's first rank that a piece has left (or that were empty at set-up).
+int home_squares_left(int c) {
     const int home_rank = relative_rank[c][1];
     int left = 0;
     for (int file = 2; file <= 7; ++file)
         if (moved[square_of(file, home_rank)] != 0) ++left;
+    return left;
+}
+
+}  // namespace
+
+int game_phase_of(int c) {
+    if (piece_count < 5) return END_GAME;
     const int s = castle_status[game_ply];
     if ((s & castled_mask[c]) != 0) return MIDDLE_GAME;
-    if ((s & castle_keep_mask[c]) == 0 && left >= 3) return MIDDLE_GAME;
+    if ((s & castle_keep_mask[c]) == 0 && home_squares_left(c) >= 3) return MIDDLE_GAME;
     if (game_ply > 20) return MIDDLE_GAME;
     return OPENING;
 }
 
+// The pawns come from the pawn cache, the knights, bishops and the material
+// of rooks and queens from the sum the position keeps; only the rooks,
+// queens and kings are visited, for their terms beyond that.
 int evaluate_side(int c) {
     const int phase = game_phase;
     const int other = c ^ 1;
-    int sum = pawn_score[c];
-    for (int k = 1; k <= pieces_number[c]; ++k) {
-        const int s = pieces[c][k];
-        if (s == 0) continue;
+    int sum = pawn_score[c] + piece_square_sum[c];
+    for (uint64_t bits = piece_bits[make_piece(c, ROOK)]; bits != 0; bits &= bits - 1) {
+        const int s = bit_square[std::countr_zero(bits)];
         const int f = square_file[s];
-        const int r = square_rank[s];
-        const int rr = relative_rank[c][r];
-        switch (type_of(board[s])) {
-            case PAWN: break;  // counted in pawn_score
-            case KNIGHT: sum += material[KNIGHT] + at(knight_table, f, r); break;
-            case BISHOP: sum += material[BISHOP] + at(bishop_table, f, r); break;
-            case ROOK:
-                sum += material[ROOK];
-                if (rr == 7) sum += rook_seventh_weight[phase];
-                if (pawn_count[c][f] == 0) sum += pawn_count[other][f] == 0 ? 8 : 4;
-                break;
-            case QUEEN: sum += queen_terms(c, phase); break;
-            case KING: sum += king_terms(c, f, r, rr, phase); break;
-            default: break;
-        }
+        if (relative_rank[c][square_rank[s]] == 7) sum += rook_seventh_weight[phase];
+        if (pawn_count[c][f] == 0) sum += pawn_count[other][f] == 0 ? 8 : 4;
     }
-    if (phase == OPENING) sum += blocked_centre_pawns(c);
+    if (phase == OPENING) {
+        const int queens = std::popcount(piece_bits[make_piece(c, QUEEN)]);
+        if (queens != 0) sum += queens * queen_terms(c);
+        sum += blocked_centre_pawns(c);
+    }
+    for (uint64_t bits = piece_bits[make_piece(c, KING)]; bits != 0; bits &= bits - 1) {
+        const int s = bit_square[std::countr_zero(bits)];
+        const int r = square_rank[s];
+        sum += king_terms(c, square_file[s], r, relative_rank[c][r], phase);
+    }
     return sum;
 }
 

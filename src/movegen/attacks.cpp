@@ -1,11 +1,12 @@
 // Attacks, check and legality.
 //
 // is_attacked answers exactly what a scan of the sixteen rays outward from
-// the square answers, but looks from the attacker's side instead: each piece
-// of the attacking colour is tested against a table of the square differences
-// it can attack along, and only a slider's path is walked. With at most
-// sixteen pieces this is far cheaper than walking every ray.
+// the square answers, but looks from the attacker's side instead: the kept
+// squares of each kind of attacking piece are matched against the squares
+// from which that kind reaches the target (found from a table of square
+// differences), and only a slider's path is walked.
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "movegen/movegen.h"
@@ -46,29 +47,73 @@ constexpr std::array<DeltaInfo, 2 * DELTA_OFFSET + 1> make_delta_table() {
 
 constexpr auto delta_table = make_delta_table();
 
-constexpr bool slides(int piece) {
-    const int type = type_of(piece);
-    return type == BISHOP || type == ROOK || type == QUEEN;
+// For each board square s, the board squares from which a piece of each
+// kind attacks s when the squares between are empty, from the same table.
+struct Reach {
+    uint64_t knight = 0;
+    uint64_t king = 0;
+    uint64_t diagonal = 0;  // bishops and queens
+    uint64_t line = 0;      // rooks and queens
+};
+
+constexpr std::array<Reach, 120> make_reach_table() {
+    std::array<Reach, 120> t{};
+    for (int s = 0; s < 120; ++s) {
+        if (square_bit[s] == 0) continue;
+        for (int from = 0; from < 120; ++from) {
+            const int delta = s - from;
+            if (square_bit[from] == 0 || from == s || delta < -DELTA_OFFSET || delta > DELTA_OFFSET) continue;
+            const uint16_t attackers = delta_table[delta + DELTA_OFFSET].attackers;
+            if (attackers & bit(KNIGHT)) t[s].knight |= square_bit[from];
+            if (attackers & bit(KING)) t[s].king |= square_bit[from];
+            if (attackers & bit(BISHOP)) t[s].diagonal |= square_bit[from];
+            if (attackers & bit(ROOK)) t[s].line |= square_bit[from];
+        }
+    }
+    return t;
+}
+
+constexpr auto reach = make_reach_table();
+
+// The same sets by piece type; attacking is symmetric for these pieces, so
+// they are also the squares each type reaches from s.
+constexpr std::array<std::array<uint64_t, 120>, 8> make_piece_reach() {
+    std::array<std::array<uint64_t, 120>, 8> t{};
+    for (int s = 0; s < 120; ++s) {
+        t[KNIGHT][s] = reach[s].knight;
+        t[BISHOP][s] = reach[s].diagonal;
+        t[ROOK][s] = reach[s].line;
+        t[QUEEN][s] = reach[s].diagonal | reach[s].line;
+        t[KING][s] = reach[s].king;
+    }
+    return t;
+}
+
+// True when the slider on square `from` reaches s: every square between is empty.
+inline bool path_is_clear(int from, int s) {
+    const int step = delta_table[s - from + DELTA_OFFSET].step;
+    int x = from + step;
+    while (x != s && board[x] == EMPTY) x += step;
+    return x == s;
 }
 
 }  // namespace
 
+const std::array<std::array<uint64_t, 120>, 8> piece_reach = make_piece_reach();
+
 bool is_attacked(int s, int c) {
-    const int n = pieces_number[c];
-    const int* list = pieces[c];
-    for (int k = 1; k <= n; ++k) {
-        const int t = list[k];
-        if (t == 0) continue;
-        const int delta = s - t;
-        if (delta < -DELTA_OFFSET || delta > DELTA_OFFSET) continue;
-        const DeltaInfo& info = delta_table[delta + DELTA_OFFSET];
-        const int p = board[t];
-        if ((info.attackers & bit(p)) == 0) continue;
-        if (!slides(p)) return true;
-        int x = t + info.step;
-        while (x != s && board[x] == EMPTY) x += info.step;
-        if (x == s) return true;
-    }
+    // A pawn attacks diagonally forward: from one rank behind s, seen from its side.
+    const int pawn = make_piece(c, PAWN);
+    const int behind = c == WHITE ? s - 10 : s + 10;
+    if (board[behind - 1] == pawn || board[behind + 1] == pawn) return true;
+    const Reach& r = reach[s];
+    if ((piece_bits[make_piece(c, KNIGHT)] & r.knight) != 0) return true;
+    if ((piece_bits[make_piece(c, KING)] & r.king) != 0) return true;
+    const uint64_t queens = piece_bits[make_piece(c, QUEEN)];
+    for (uint64_t b = (piece_bits[make_piece(c, BISHOP)] | queens) & r.diagonal; b != 0; b &= b - 1)
+        if (path_is_clear(bit_square[std::countr_zero(b)], s)) return true;
+    for (uint64_t b = (piece_bits[make_piece(c, ROOK)] | queens) & r.line; b != 0; b &= b - 1)
+        if (path_is_clear(bit_square[std::countr_zero(b)], s)) return true;
     return false;
 }
 

@@ -115,13 +115,17 @@ int generate_moves(Move* list, bool tactical) {
     Adder a{list};
     const int c = active_color;
     const int n = pieces_number[c];
+    // The squares a capture can go to: the other side's pieces but its king.
+    uint64_t targets = 0;
+    if (tactical)
+        for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
     for (int k = 1; k <= n; ++k) {
         const int s = pieces[c][k];
         if (s == 0) continue;
         const int p = board[s];
         if (type_of(p) == PAWN)
             generate_pawn(a, s, p, c, tactical);
-        else
+        else if (!tactical || (piece_reach[type_of(p)][s] & targets) != 0)  // else it has no capture
             generate_piece(a, s, p, c, tactical);
     }
     if (!tactical) generate_castling(a, c);

@@ -1,6 +1,7 @@
 // Making and taking back moves, with the incremental hash. Taking back relies
 // on the per-ply histories: lowering game_ply restores castling, en passant
 // and hash; only the board, the lists, the counters and the side are undone.
+#include "eval/piece_square.h"
 #include "position/position.h"
 
 namespace {
@@ -24,7 +25,27 @@ inline void move_rook(int color, int from, int to, uint64_t& h) {
     *entry = to;
     pieces_ptr[to] = entry;
     board[from] = EMPTY;
+    piece_bits[rook] ^= square_bit[from] | square_bit[to];
     h ^= piece_keys[rook][from] ^ piece_keys[rook][to];
+}
+
+// The kept squares and sums when the piece of colour c goes from square
+// `from` to square `to`, with code before and code after (different on a
+// promotion and when one is taken back).
+inline void move_piece_sums(int c, int from, int before, int to, int after) {
+    piece_square_sum[c] += piece_square_value[after][to] - piece_square_value[before][from];
+    piece_bits[before] ^= square_bit[from];
+    piece_bits[after] ^= square_bit[to];
+}
+
+// A piece taken on square s, and the same piece put back.
+inline void remove_piece_sums(int piece, int s) {
+    piece_square_sum[color_of(piece)] -= piece_square_value[piece][s];
+    piece_bits[piece] ^= square_bit[s];
+}
+inline void restore_piece_sums(int piece, int s) {
+    piece_square_sum[color_of(piece)] += piece_square_value[piece][s];
+    piece_bits[piece] ^= square_bit[s];
 }
 
 }  // namespace
@@ -69,6 +90,7 @@ void make_move(const Move& m) {
         } else if (m.kind == EN_PASSANT) {
             const int q = c == WHITE ? t - 10 : t + 10;
             board[q] = EMPTY;
+            piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
             h ^= piece_keys[make_piece(c ^ 1, PAWN)][q];
         } else if (t - f == 20 || f - t == 20) {
             e1 = c == WHITE ? f + 10 : f - 10;
@@ -86,6 +108,8 @@ void make_move(const Move& m) {
         }
     }
     ep_square[n + 1] = e1;
+    move_piece_sums(c, f, p, t, board[t]);
+    if (x != EMPTY) remove_piece_sums(x, t);
 
     s0 &= rights_kept[f] & rights_kept[t];
     castle_status[n + 1] = s0;
@@ -122,11 +146,13 @@ void unmake_move(const Move& m) {
         board[t] = EMPTY;
         pieces_ptr[q] = m.captured_slot;
         board[q] = make_piece(c ^ 1, PAWN);
+        piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
     } else {
         board[t] = m.captured;
         pieces_ptr[t] = m.captured_slot;
         if (type_of(m.captured) != PAWN) ++piece_count;
         *m.captured_slot = t;
+        restore_piece_sums(m.captured, t);
     }
 
     if (type_of(board[f]) == KING) {
@@ -143,6 +169,7 @@ void unmake_move(const Move& m) {
         board[f] = make_piece(c, PAWN);
     }
 
+    move_piece_sums(c, t, p, f, board[f]);
     if (active_color == WHITE) --fullmove;
     active_color ^= 1;
 }

@@ -1,4 +1,5 @@
 // Constant tables, the global position and the piece-list rebuild.
+#include "eval/piece_square.h"
 #include "position/position.h"
 
 int board[120];
@@ -7,6 +8,8 @@ int* pieces_ptr[120];
 int pieces[2][17];
 int pieces_number[2];
 int king_square[2];
+uint64_t piece_bits[16];
+int piece_square_sum[2];
 int piece_count;
 int start_piece_count;
 int active_color = WHITE;
@@ -29,6 +32,9 @@ int game_phase;
 void build_piece_lists() {
     pieces_number[BLACK] = 0;
     pieces_number[WHITE] = 0;
+    for (uint64_t& bits : piece_bits) bits = 0;
+    piece_square_sum[BLACK] = 0;
+    piece_square_sum[WHITE] = 0;
     for (int rank = 1; rank <= 8; ++rank) {
         for (int file = 1; file <= 8; ++file) {
             const int s = square_of(file, rank);
@@ -43,6 +49,8 @@ void build_piece_lists() {
                 int* entry = &pieces[c][++pieces_number[c]];
                 *entry = s;
                 pieces_ptr[s] = entry;
+                piece_bits[p] |= square_bit[s];
+                piece_square_sum[c] += piece_square_value[p][s];
             }
         }
     }

@@ -69,6 +69,21 @@ constexpr std::array<int, 120> square_table(bool want_rank) {
 inline constexpr std::array<int, 120> square_rank = detail::square_table(true);
 inline constexpr std::array<int, 120> square_file = detail::square_table(false);
 
+// One bit per board square (a1 = bit 0, h8 = bit 63); 0 for the border.
+inline constexpr std::array<uint64_t, 120> square_bit = [] {
+    std::array<uint64_t, 120> t{};
+    for (int r = 1; r <= 8; ++r)
+        for (int f = 1; f <= 8; ++f) t[square_of(f, r)] = uint64_t{1} << (8 * (r - 1) + (f - 1));
+    return t;
+}();
+
+// The board square of each bit of square_bit.
+inline constexpr std::array<int, 64> bit_square = [] {
+    std::array<int, 64> t{};
+    for (int i = 0; i < 64; ++i) t[i] = square_of(i % 8 + 1, i / 8 + 1);
+    return t;
+}();
+
 inline constexpr int relative_rank[2][9] = {
     {0, 8, 7, 6, 5, 4, 3, 2, 1},
     {0, 1, 2, 3, 4, 5, 6, 7, 8},
@@ -110,6 +125,12 @@ extern int* pieces_ptr[120];
 extern int pieces[2][17];
 extern int pieces_number[2];
 extern int king_square[2];
+// The squares of the listed pieces of each piece code, one bit per square
+// (entry EMPTY unused), and the sum of piece_square_value (eval/piece_square.h)
+// over each colour's listed pieces: set by build_piece_lists and kept up to
+// date by make_move and unmake_move.
+extern uint64_t piece_bits[16];
+extern int piece_square_sum[2];
 extern int piece_count;
 extern int start_piece_count;
 extern int active_color;
@@ -131,7 +152,7 @@ extern Move game_moves[HISTORY_SIZE];
 extern int repeats;
 extern int game_phase;
 
-// Rebuilds both piece lists from the board, in square order a1 .. h8.
+// Rebuilds both piece lists (and the sums and squares kept with them) from the board, in square order a1 .. h8.
 void build_piece_lists();
 
 // Index of a list entry, colour * 17 + entry number: a stable name for an entry.

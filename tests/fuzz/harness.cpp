@@ -13,6 +13,7 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
+#include "eval/piece_square.h"
 #include "frontend/board_display.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
@@ -134,6 +135,7 @@ bool model_is_consistent() {
     int listed = 0;
     for (int c : {BLACK, WHITE}) {
         if (pieces_number[c] < 0 || pieces_number[c] > MAX_LIST_PIECES) return false;
+        int piece_square = 0;
         for (int k = 1; k <= pieces_number[c]; ++k) {
             const int s = pieces[c][k];
             if (s == 0) continue;
@@ -141,6 +143,15 @@ bool model_is_consistent() {
             const int p = board[s];
             if (p == EMPTY || p == OFF_BOARD || color_of(p) != c || pieces_ptr[s] != &pieces[c][k]) return false;
             ++listed;
+            piece_square += piece_square_value[p][s];
+        }
+        // The state make_move and unmake_move keep alongside the lists.
+        if (piece_square != piece_square_sum[c]) return false;
+        for (int type = PAWN; type <= KING; ++type) {
+            uint64_t bits = 0;
+            for (int k = 1; k <= pieces_number[c]; ++k)
+                if (pieces[c][k] != 0 && board[pieces[c][k]] == make_piece(c, type)) bits |= square_bit[pieces[c][k]];
+            if (bits != piece_bits[make_piece(c, type)]) return false;
         }
     }
     int on_board = 0;

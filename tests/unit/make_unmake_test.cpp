@@ -1,7 +1,9 @@
 // Making and taking back moves: every field restored, castling, rights,
 // en passant, promotion and the counters.
 #include <cstring>
+#include <string>
 
+#include "eval/piece_square.h"
 #include "rules_support.h"
 
 namespace {
@@ -16,6 +18,8 @@ struct Snapshot {
     int king_square[2];
     int piece_count, halfmove, fullmove, active_color, game_ply, castle, ep;
     uint64_t hash;
+    uint64_t bits[16];
+    int piece_square[2];
 
     static Snapshot take() {
         Snapshot s{};
@@ -36,6 +40,8 @@ struct Snapshot {
         s.castle = ::castle_status[::game_ply];
         s.ep = ::ep_square[::game_ply];
         s.hash = ::h_position;
+        std::memcpy(s.bits, ::piece_bits, sizeof s.bits);
+        std::memcpy(s.piece_square, ::piece_square_sum, sizeof s.piece_square);
         return s;
     }
     bool operator==(const Snapshot& o) const {
@@ -44,9 +50,41 @@ struct Snapshot {
                same(pieces_number, o.pieces_number) && same(occupied_ptr, o.occupied_ptr) &&
                same(king_square, o.king_square) && piece_count == o.piece_count && halfmove == o.halfmove &&
                fullmove == o.fullmove && active_color == o.active_color && game_ply == o.game_ply &&
-               castle == o.castle && ep == o.ep && hash == o.hash;
+               castle == o.castle && ep == o.ep && hash == o.hash && same(bits, o.bits) &&
+               same(piece_square, o.piece_square);
     }
 };
+
+// The squares of each piece code and the piece-square sums, found afresh
+// from the list entries that are not 0, equal those kept by the moves.
+bool kept_state_matches() {
+    uint64_t bits[16] = {};
+    int piece_square[2] = {0, 0};
+    for (int c : {BLACK, WHITE})
+        for (int i = 1; i <= pieces_number[c]; ++i) {
+            const int s = pieces[c][i];
+            if (s == 0) continue;
+            bits[board[s]] |= square_bit[s];
+            piece_square[c] += piece_square_value[board[s]][s];
+        }
+    return std::memcmp(bits, piece_bits, sizeof bits) == 0 && piece_square[BLACK] == piece_square_sum[BLACK] &&
+           piece_square[WHITE] == piece_square_sum[WHITE];
+}
+
+// Walks every pseudo-legal move to the given depth; returns the text of the
+// first line after which the kept state differs from the lists, or "".
+std::string first_kept_state_mismatch(int depth) {
+    if (depth == 0) return "";
+    MoveList list;
+    const int n = generate_moves(list, false);
+    for (int i = 1; i <= n; ++i) {
+        make_move(list[i]);
+        std::string bad = kept_state_matches() ? first_kept_state_mismatch(depth - 1) : "!";
+        unmake_move(list[i]);
+        if (!bad.empty()) return text_of(list[i]) + " " + bad;
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -72,6 +110,23 @@ TEST_F(MakeUnmakeTest, EveryGeneratedMoveIsTakenBackCompletely) {
             unmake_move(list[i]);
             EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
         }
+    }
+}
+
+// Captures of promoted pieces, en passant, castling with and without
+// captures on the rook's squares: the incrementally kept piece squares and
+// piece-square sums stay those of the lists.
+TEST_F(MakeUnmakeTest, KeptPawnAndPieceStateFollowsEveryMove) {
+    const char* fens[] = {
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R b KQkq - 3 20",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        set_fen(fen);
+        ASSERT_TRUE(kept_state_matches()) << fen;
+        EXPECT_EQ(first_kept_state_mismatch(3), "") << fen;
     }
 }
 
