@@ -72,7 +72,7 @@ struct PawnEntry {
     int shield_square[2];
     int shield[2];
 };
-constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two
+constexpr int PAWN_CACHE_SIZE = 16384;  // a power of two; keeps the peak size within 40 MiB
 PawnEntry pawn_cache[PAWN_CACHE_SIZE];
 
 // Pawn terms of each colour in the position of the running evaluate, and
