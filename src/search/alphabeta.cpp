@@ -109,6 +109,8 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
             unmake_move(m);
             continue;
         }
+        // The child probes its table slot first: start loading it now.
+        if (use_ttable) __builtin_prefetch(&tt_slot());
         ++nodes;
         const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
         search_ply = p;
