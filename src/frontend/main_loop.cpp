@@ -129,8 +129,7 @@ void quit_program(int status) {
         std::fflush(stdout);
         // Under Windows this waits for a key; elsewhere the shell reports
         // that there is no such command and returns at once.
-        if (std::system("pause") == -1) {
-        }
+        [[maybe_unused]] const int status_of_pause = std::system("pause");
     }
     std::exit(status);
 }
