@@ -37,16 +37,17 @@ inline void add_pawn_move(Adder& a, int s, int t, int c, int captured, int* slot
     }
 }
 
-inline void generate_pawn(Adder& a, int s, int p, int c, bool tactical) {
+template <bool Tactical>
+inline void generate_pawn(Adder& a, int s, int p, int c) {
     const int* rules = piece_rules[p];
     const int promotion_rank = relative_rank[c][8];
     // Single step, then double step.
     const int t1 = s + directions[rules[2]];
     if (board[t1] == EMPTY) {
-        if (!tactical || square_rank[t1] == promotion_rank) add_pawn_move(a, s, t1, c, 0, nullptr, false);
+        if (!Tactical || square_rank[t1] == promotion_rank) add_pawn_move(a, s, t1, c, 0, nullptr, false);
         const int t2 = s + directions[rules[3]];
         if (board[t2] == EMPTY && square_rank[s] == relative_rank[c][2] &&
-            (!tactical || square_rank[t2] == promotion_rank))
+            (!Tactical || square_rank[t2] == promotion_rank))
             add_pawn_move(a, s, t2, c, 0, nullptr, false);
     }
     // Captures, in slot order.
@@ -64,7 +65,7 @@ inline void generate_pawn(Adder& a, int s, int p, int c, bool tactical) {
 }
 
 // The steps of each piece type in the slot order of its rules, without the
-// empty slots, so that the loop below visits only real directions.
+// empty slots, so that the loops below visit only real directions.
 struct PieceSteps {
     int count = 0;
     int step[8] = {};
@@ -79,24 +80,43 @@ constexpr std::array<PieceSteps, 8> make_piece_steps() {
 }
 constexpr auto piece_steps = make_piece_steps();
 
-inline void generate_piece(Adder& a, int s, int p, int c, bool tactical) {
-    const PieceSteps& steps = piece_steps[type_of(p)];
-    const bool slides = piece_rules[p][0] != 0;
+// For the side to move (first index) and each square content: true for the
+// pieces a knight, bishop, rook, queen or king may capture, that is the
+// other side's pieces but its king.
+constexpr std::array<std::array<bool, 16>, 2> make_capturable() {
+    std::array<std::array<bool, 16>, 2> t{};
+    for (int c = BLACK; c <= WHITE; ++c)
+        for (int type = PAWN; type <= QUEEN; ++type) t[c][make_piece(c ^ 1, type)] = true;
+    return t;
+}
+constexpr auto capturable = make_capturable();
+
+// Knight and king: one step in each direction.
+template <bool Tactical>
+inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
+    for (int j = 0; j < steps.count; ++j) {
+        const int t = s + steps.step[j];
+        const int v = board[t];
+        if (v == EMPTY) {
+            if (!Tactical) a.add(s, t, 0, nullptr, 0, NORMAL);
+        } else if (victims[v]) {
+            a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
+        }
+    }
+}
+
+// Bishop, rook and queen: along each ray up to the first non-empty square.
+template <bool Tactical>
+inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
     for (int j = 0; j < steps.count; ++j) {
         const int d = steps.step[j];
         int t = s + d;
-        for (;;) {
-            const int v = board[t];
-            if (v == EMPTY) {
-                if (!tactical) a.add(s, t, 0, nullptr, 0, NORMAL);
-            } else {
-                if (v != OFF_BOARD && color_of(v) != c && type_of(v) != KING)
-                    a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
-                break;
-            }
-            if (!slides) break;
+        while (board[t] == EMPTY) {
+            if (!Tactical) a.add(s, t, 0, nullptr, 0, NORMAL);
             t += d;
         }
+        const int v = board[t];
+        if (victims[v]) a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
     }
 }
 
@@ -109,25 +129,37 @@ inline void generate_castling(Adder& a, int c) {
         a.add(e, e - 2, 0, nullptr, 0, CASTLE_LONG);
 }
 
-}  // namespace
-
-int generate_moves(Move* list, bool tactical) {
+template <bool Tactical>
+int generate_side(Move* list) {
     Adder a{list};
     const int c = active_color;
     const int n = pieces_number[c];
+    const std::array<bool, 16>& victims = capturable[c];
     // The squares a capture can go to: the other side's pieces but its king.
     uint64_t targets = 0;
-    if (tactical)
+    if (Tactical)
         for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
     for (int k = 1; k <= n; ++k) {
         const int s = pieces[c][k];
         if (s == 0) continue;
         const int p = board[s];
-        if (type_of(p) == PAWN)
-            generate_pawn(a, s, p, c, tactical);
-        else if (!tactical || (piece_reach[type_of(p)][s] & targets) != 0)  // else it has no capture
-            generate_piece(a, s, p, c, tactical);
+        const int type = type_of(p);
+        if (type == PAWN) {
+            generate_pawn<Tactical>(a, s, p, c);
+            continue;
+        }
+        if (Tactical && (piece_reach[type][s] & targets) == 0) continue;  // it has no capture
+        if (type == KNIGHT || type == KING)
+            generate_stepper<Tactical>(a, s, piece_steps[type], victims);
+        else
+            generate_slider<Tactical>(a, s, piece_steps[type], victims);
     }
-    if (!tactical) generate_castling(a, c);
+    if (!Tactical) generate_castling(a, c);
     return a.count;
+}
+
+}  // namespace
+
+int generate_moves(Move* list, bool tactical) {
+    return tactical ? generate_side<true>(list) : generate_side<false>(list);
 }
