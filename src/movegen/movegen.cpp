@@ -2,6 +2,7 @@
 // the piece rules slot by slot; the order of the list is part of the engine's
 // behaviour, since it breaks ties in the move ordering.
 #include <array>
+#include <bit>
 
 #include "movegen/movegen.h"
 
@@ -69,13 +70,17 @@ inline void generate_pawn(Adder& a, int s, int p, int c) {
 struct PieceSteps {
     int count = 0;
     int step[8] = {};
+    int direction[8] = {};  // the index into directions of each step
 };
 
 constexpr std::array<PieceSteps, 8> make_piece_steps() {
     std::array<PieceSteps, 8> t{};
     for (int type = KNIGHT; type <= KING; ++type)
         for (int j = 2; j <= 9; ++j)
-            if (piece_rules[type][j] != 0) t[type].step[t[type].count++] = directions[piece_rules[type][j]];
+            if (piece_rules[type][j] != 0) {
+                t[type].direction[t[type].count] = piece_rules[type][j];
+                t[type].step[t[type].count++] = directions[piece_rules[type][j]];
+            }
     return t;
 }
 constexpr auto piece_steps = make_piece_steps();
@@ -105,14 +110,42 @@ inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std
     }
 }
 
-// Bishop, rook and queen: along each ray up to the first non-empty square.
-template <bool Tactical>
+// For each board square and each of the eight line directions (indices 1..8
+// of directions), the squares beyond it on that line, as square_bit sets.
+constexpr std::array<std::array<uint64_t, 9>, 120> make_rays() {
+    std::array<std::array<uint64_t, 9>, 120> t{};
+    for (int s = 0; s < 120; ++s) {
+        if (square_bit[s] == 0) continue;
+        for (int i = 1; i <= 8; ++i)
+            for (int q = s + directions[i]; square_bit[q] != 0; q += directions[i]) t[s][i] |= square_bit[q];
+    }
+    return t;
+}
+constexpr auto rays = make_rays();
+
+// Captures of a bishop, rook or queen: the first occupied square of each
+// ray, found in the square sets rather than by walking the empty squares.
+// Every line step is positive or negative in both square numberings, so the
+// nearest square of a ray is its lowest bit or its highest.
+inline void generate_slider_captures(Adder& a, int s, const PieceSteps& steps, uint64_t occupied, uint64_t targets) {
+    for (int j = 0; j < steps.count; ++j) {
+        const uint64_t blockers = rays[s][steps.direction[j]] & occupied;
+        if (blockers == 0) continue;
+        const int bit = steps.step[j] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if ((targets >> bit & 1) == 0) continue;
+        const int t = bit_square[bit];
+        a.add(s, t, board[t], pieces_ptr[t], 0, NORMAL);
+    }
+}
+
+// Bishop, rook and queen in a full list: along each ray up to the first
+// non-empty square.
 inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
     for (int j = 0; j < steps.count; ++j) {
         const int d = steps.step[j];
         int t = s + d;
         while (board[t] == EMPTY) {
-            if (!Tactical) a.add(s, t, 0, nullptr, 0, NORMAL);
+            a.add(s, t, 0, nullptr, 0, NORMAL);
             t += d;
         }
         const int v = board[t];
@@ -137,8 +170,12 @@ int generate_side(Move* list) {
     const std::array<bool, 16>& victims = capturable[c];
     // The squares a capture can go to: the other side's pieces but its king.
     uint64_t targets = 0;
-    if (Tactical)
+    uint64_t occupied = 0;
+    if (Tactical) {
         for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
+        occupied = targets | piece_bits[make_piece(c ^ 1, KING)];
+        for (int type = PAWN; type <= KING; ++type) occupied |= piece_bits[make_piece(c, type)];
+    }
     for (int k = 1; k <= n; ++k) {
         const int s = pieces[c][k];
         if (s == 0) continue;
@@ -151,8 +188,10 @@ int generate_side(Move* list) {
         if (Tactical && (piece_reach[type][s] & targets) == 0) continue;  // it has no capture
         if (type == KNIGHT || type == KING)
             generate_stepper<Tactical>(a, s, piece_steps[type], victims);
+        else if (Tactical)
+            generate_slider_captures(a, s, piece_steps[type], occupied, targets);
         else
-            generate_slider<Tactical>(a, s, piece_steps[type], victims);
+            generate_slider(a, s, piece_steps[type], victims);
     }
     if (!Tactical) generate_castling(a, c);
     return a.count;
