@@ -65,6 +65,19 @@ inline void generate_pawn(Adder& a, int s, int p, int c) {
     }
 }
 
+// For each colour and board square, the squares a pawn of that colour there
+// could capture on, as square_bit sets.
+constexpr std::array<std::array<uint64_t, 120>, 2> make_pawn_reach() {
+    std::array<std::array<uint64_t, 120>, 2> t{};
+    for (int c = BLACK; c <= WHITE; ++c)
+        for (int s = 0; s < 120; ++s) {
+            if (square_bit[s] == 0) continue;
+            for (int j = 4; j <= 5; ++j) t[c][s] |= square_bit[s + directions[piece_rules[make_piece(c, PAWN)][j]]];
+        }
+    return t;
+}
+constexpr auto pawn_reach = make_pawn_reach();
+
 // The steps of each piece type in the slot order of its rules, without the
 // empty slots, so that the loops below visit only real directions.
 struct PieceSteps {
@@ -171,17 +184,22 @@ int generate_side(Move* list) {
     // The squares a capture can go to: the other side's pieces but its king.
     uint64_t targets = 0;
     uint64_t occupied = 0;
+    uint64_t pawn_targets = 0;  // what a pawn off the seventh rank can take
     if (Tactical) {
         for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
         occupied = targets | piece_bits[make_piece(c ^ 1, KING)];
         for (int type = PAWN; type <= KING; ++type) occupied |= piece_bits[make_piece(c, type)];
+        pawn_targets = targets | piece_bits[make_piece(c ^ 1, KING)] | square_bit[ep_square[game_ply]];
     }
+    const int seventh_rank = relative_rank[c][7];
     for (int k = 1; k <= n; ++k) {
         const int s = pieces[c][k];
         if (s == 0) continue;
         const int p = board[s];
         const int type = type_of(p);
         if (type == PAWN) {
+            // A captures-only list skips the pawns that have neither a capture nor a promotion.
+            if (Tactical && (pawn_reach[c][s] & pawn_targets) == 0 && square_rank[s] != seventh_rank) continue;
             generate_pawn<Tactical>(a, s, p, c);
             continue;
         }
