@@ -2,6 +2,7 @@
 // the piece rules slot by slot; the order of the list is part of the engine's
 // behaviour, since it breaks ties in the move ordering.
 #include <array>
+#include <bit>
 
 #include "movegen/movegen.h"
 
@@ -37,16 +38,17 @@ inline void add_pawn_move(Adder& a, int s, int t, int c, int captured, int* slot
     }
 }
 
-inline void generate_pawn(Adder& a, int s, int p, int c, bool tactical) {
+template <bool Tactical>
+inline void generate_pawn(Adder& a, int s, int p, int c) {
     const int* rules = piece_rules[p];
     const int promotion_rank = relative_rank[c][8];
     // Single step, then double step.
     const int t1 = s + directions[rules[2]];
     if (board[t1] == EMPTY) {
-        if (!tactical || square_rank[t1] == promotion_rank) add_pawn_move(a, s, t1, c, 0, nullptr, false);
+        if (!Tactical || square_rank[t1] == promotion_rank) add_pawn_move(a, s, t1, c, 0, nullptr, false);
         const int t2 = s + directions[rules[3]];
         if (board[t2] == EMPTY && square_rank[s] == relative_rank[c][2] &&
-            (!tactical || square_rank[t2] == promotion_rank))
+            (!Tactical || square_rank[t2] == promotion_rank))
             add_pawn_move(a, s, t2, c, 0, nullptr, false);
     }
     // Captures, in slot order.
@@ -63,40 +65,104 @@ inline void generate_pawn(Adder& a, int s, int p, int c, bool tactical) {
     }
 }
 
+// For each colour and board square, the squares a pawn of that colour there
+// could capture on, as square_bit sets.
+constexpr std::array<std::array<uint64_t, 120>, 2> make_pawn_reach() {
+    std::array<std::array<uint64_t, 120>, 2> t{};
+    for (int c = BLACK; c <= WHITE; ++c)
+        for (int s = 0; s < 120; ++s) {
+            if (square_bit[s] == 0) continue;
+            for (int j = 4; j <= 5; ++j) t[c][s] |= square_bit[s + directions[piece_rules[make_piece(c, PAWN)][j]]];
+        }
+    return t;
+}
+constexpr auto pawn_reach = make_pawn_reach();
+
 // The steps of each piece type in the slot order of its rules, without the
-// empty slots, so that the loop below visits only real directions.
+// empty slots, so that the loops below visit only real directions.
 struct PieceSteps {
     int count = 0;
     int step[8] = {};
+    int direction[8] = {};  // the index into directions of each step
 };
 
 constexpr std::array<PieceSteps, 8> make_piece_steps() {
     std::array<PieceSteps, 8> t{};
     for (int type = KNIGHT; type <= KING; ++type)
         for (int j = 2; j <= 9; ++j)
-            if (piece_rules[type][j] != 0) t[type].step[t[type].count++] = directions[piece_rules[type][j]];
+            if (piece_rules[type][j] != 0) {
+                t[type].direction[t[type].count] = piece_rules[type][j];
+                t[type].step[t[type].count++] = directions[piece_rules[type][j]];
+            }
     return t;
 }
 constexpr auto piece_steps = make_piece_steps();
 
-inline void generate_piece(Adder& a, int s, int p, int c, bool tactical) {
-    const PieceSteps& steps = piece_steps[type_of(p)];
-    const bool slides = piece_rules[p][0] != 0;
+// For the side to move (first index) and each square content: true for the
+// pieces a knight, bishop, rook, queen or king may capture, that is the
+// other side's pieces but its king.
+constexpr std::array<std::array<bool, 16>, 2> make_capturable() {
+    std::array<std::array<bool, 16>, 2> t{};
+    for (int c = BLACK; c <= WHITE; ++c)
+        for (int type = PAWN; type <= QUEEN; ++type) t[c][make_piece(c ^ 1, type)] = true;
+    return t;
+}
+constexpr auto capturable = make_capturable();
+
+// Knight and king: one step in each direction.
+template <bool Tactical>
+inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
+    for (int j = 0; j < steps.count; ++j) {
+        const int t = s + steps.step[j];
+        const int v = board[t];
+        if (v == EMPTY) {
+            if (!Tactical) a.add(s, t, 0, nullptr, 0, NORMAL);
+        } else if (victims[v]) {
+            a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
+        }
+    }
+}
+
+// For each board square and each of the eight line directions (indices 1..8
+// of directions), the squares beyond it on that line, as square_bit sets.
+constexpr std::array<std::array<uint64_t, 9>, 120> make_rays() {
+    std::array<std::array<uint64_t, 9>, 120> t{};
+    for (int s = 0; s < 120; ++s) {
+        if (square_bit[s] == 0) continue;
+        for (int i = 1; i <= 8; ++i)
+            for (int q = s + directions[i]; square_bit[q] != 0; q += directions[i]) t[s][i] |= square_bit[q];
+    }
+    return t;
+}
+constexpr auto rays = make_rays();
+
+// Captures of a bishop, rook or queen: the first occupied square of each
+// ray, found in the square sets rather than by walking the empty squares.
+// Every line step is positive or negative in both square numberings, so the
+// nearest square of a ray is its lowest bit or its highest.
+inline void generate_slider_captures(Adder& a, int s, const PieceSteps& steps, uint64_t occupied, uint64_t targets) {
+    for (int j = 0; j < steps.count; ++j) {
+        const uint64_t blockers = rays[s][steps.direction[j]] & occupied;
+        if (blockers == 0) continue;
+        const int bit = steps.step[j] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if ((targets >> bit & 1) == 0) continue;
+        const int t = bit_square[bit];
+        a.add(s, t, board[t], pieces_ptr[t], 0, NORMAL);
+    }
+}
+
+// Bishop, rook and queen in a full list: along each ray up to the first
+// non-empty square.
+inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
     for (int j = 0; j < steps.count; ++j) {
         const int d = steps.step[j];
         int t = s + d;
-        for (;;) {
-            const int v = board[t];
-            if (v == EMPTY) {
-                if (!tactical) a.add(s, t, 0, nullptr, 0, NORMAL);
-            } else {
-                if (v != OFF_BOARD && color_of(v) != c && type_of(v) != KING)
-                    a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
-                break;
-            }
-            if (!slides) break;
+        while (board[t] == EMPTY) {
+            a.add(s, t, 0, nullptr, 0, NORMAL);
             t += d;
         }
+        const int v = board[t];
+        if (victims[v]) a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
     }
 }
 
@@ -109,25 +175,48 @@ inline void generate_castling(Adder& a, int c) {
         a.add(e, e - 2, 0, nullptr, 0, CASTLE_LONG);
 }
 
-}  // namespace
-
-int generate_moves(Move* list, bool tactical) {
+template <bool Tactical>
+int generate_side(Move* list) {
     Adder a{list};
     const int c = active_color;
     const int n = pieces_number[c];
+    const std::array<bool, 16>& victims = capturable[c];
     // The squares a capture can go to: the other side's pieces but its king.
     uint64_t targets = 0;
-    if (tactical)
+    uint64_t occupied = 0;
+    uint64_t pawn_targets = 0;  // what a pawn off the seventh rank can take
+    if (Tactical) {
         for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
+        occupied = targets | piece_bits[make_piece(c ^ 1, KING)];
+        for (int type = PAWN; type <= KING; ++type) occupied |= piece_bits[make_piece(c, type)];
+        pawn_targets = targets | piece_bits[make_piece(c ^ 1, KING)] | square_bit[ep_square[game_ply]];
+    }
+    const int seventh_rank = relative_rank[c][7];
     for (int k = 1; k <= n; ++k) {
         const int s = pieces[c][k];
         if (s == 0) continue;
         const int p = board[s];
-        if (type_of(p) == PAWN)
-            generate_pawn(a, s, p, c, tactical);
-        else if (!tactical || (piece_reach[type_of(p)][s] & targets) != 0)  // else it has no capture
-            generate_piece(a, s, p, c, tactical);
+        const int type = type_of(p);
+        if (type == PAWN) {
+            // A captures-only list skips the pawns that have neither a capture nor a promotion.
+            if (Tactical && (pawn_reach[c][s] & pawn_targets) == 0 && square_rank[s] != seventh_rank) continue;
+            generate_pawn<Tactical>(a, s, p, c);
+            continue;
+        }
+        if (Tactical && (piece_reach[type][s] & targets) == 0) continue;  // it has no capture
+        if (type == KNIGHT || type == KING)
+            generate_stepper<Tactical>(a, s, piece_steps[type], victims);
+        else if (Tactical)
+            generate_slider_captures(a, s, piece_steps[type], occupied, targets);
+        else
+            generate_slider(a, s, piece_steps[type], victims);
     }
-    if (!tactical) generate_castling(a, c);
+    if (!Tactical) generate_castling(a, c);
     return a.count;
+}
+
+}  // namespace
+
+int generate_moves(Move* list, bool tactical) {
+    return tactical ? generate_side<true>(list) : generate_side<false>(list);
 }
