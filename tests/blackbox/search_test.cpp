@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "tarvo_runner.h"
 
 namespace {
@@ -310,18 +311,8 @@ const std::string SETTINGS_S4 =
     "     Null move algorithm  yes     4 MB for 131072 entries\n"
     "\n";
 
-const std::string CONFIG_DEFAULT =
-    "\n   Compiler directives :\n"
-    "     No debug mode\n"
-    "\n   Configuration of the program :\n"
-    "     Captured moves       yes   Min iterative depth    4\n"
-    "     Follow PV            yes   Max iterative depth   30\n"
-    "     History heuristic    yes   Search on depth       no\n"
-    "     Killer moves         yes   Transposition table  yes\n"
-    "     Null move algorithm  yes     4 MB for 131072 entries\n"
-    "\n   Additional informations on the game :\n"
-    "     Blind game            no   Openings book        no\n"
-    "     Log informations      no   Time in console mode 5 s\n";
+// The "config" printout with the default test configuration.
+const std::string CONFIG_DEFAULT = config_text(ConfigView{});
 
 TEST_F(DebugCommands, SearchTestPrintsBoardSettingsRowsAndTimeThenRestoresTheDepths) {
     dir.set_key("show_board", "no");  // the test draws the board all the same
