@@ -187,7 +187,7 @@ int generate_side(Move* list) {
     uint64_t pawn_targets = 0;  // what a pawn off the seventh rank can take
     if (Tactical) {
         for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
-        occupied = targets | piece_bits[make_piece(c ^ 1, KING)];
+        occupied = targets | piece_bits[make_piece(c ^ 1, KING)] | off_board_bits;
         for (int type = PAWN; type <= KING; ++type) occupied |= piece_bits[make_piece(c, type)];
         pawn_targets = targets | piece_bits[make_piece(c ^ 1, KING)] | square_bit[ep_square[game_ply]];
     }

@@ -9,6 +9,7 @@ int pieces[2][17];
 int pieces_number[2];
 int king_square[2];
 uint64_t piece_bits[16];
+uint64_t off_board_bits;
 int piece_square_sum[2];
 int piece_count;
 int start_piece_count;
@@ -33,6 +34,7 @@ void build_piece_lists() {
     pieces_number[BLACK] = 0;
     pieces_number[WHITE] = 0;
     for (uint64_t& bits : piece_bits) bits = 0;
+    off_board_bits = 0;
     piece_square_sum[BLACK] = 0;
     piece_square_sum[WHITE] = 0;
     for (int rank = 1; rank <= 8; ++rank) {
@@ -41,7 +43,9 @@ void build_piece_lists() {
             const int p = board[s];
             if (p == EMPTY) {
                 moved[s] = 1;
-            } else if (p != OFF_BOARD) {
+            } else if (p == OFF_BOARD) {
+                off_board_bits |= square_bit[s];
+            } else {
                 const int c = color_of(p);
                 // A set-up position never holds more than 16 pieces of a colour
                 // (the FEN reader refuses such placements); stay inside the list.

@@ -130,6 +130,9 @@ extern int king_square[2];
 // over each colour's listed pieces: set by build_piece_lists and kept up to
 // date by make_move and unmake_move.
 extern uint64_t piece_bits[16];
+// Board squares left off the board by the set-up (an unknown FEN letter):
+// they block every ray. Set by build_piece_lists; moves never change them.
+extern uint64_t off_board_bits;
 extern int piece_square_sum[2];
 extern int piece_count;
 extern int start_piece_count;

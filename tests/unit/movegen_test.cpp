@@ -109,3 +109,14 @@ TEST_F(MovegenTest, NoMoveOntoAKing) {
     EXPECT_FALSE(contains(moves, "e1e8"));
     EXPECT_TRUE(generated_texts(true).empty());
 }
+
+// A square left off the board by an unknown FEN letter blocks a ray in both
+// modes: the rook on a4 reaches neither the knight on e4 nor d4 beyond c4.
+TEST_F(MovegenTest, OffBoardSquareInsideTheBoardBlocksCaptures) {
+    set_fen("4k3/8/8/8/R1x1n3/8/8/4K3 w - - 0 1");
+    for (bool tactical : {false, true}) {
+        const std::vector<std::string> moves = generated_texts(tactical);
+        EXPECT_EQ(std::count(moves.begin(), moves.end(), "a4e4"), 0) << "tactical " << tactical;
+        EXPECT_EQ(std::count(moves.begin(), moves.end(), "a4d4"), 0) << "tactical " << tactical;
+    }
+}
