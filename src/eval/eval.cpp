@@ -224,10 +224,6 @@ void find_pawn_structure(int phase) {
     pawn_score[BLACK] = e.score[BLACK];
 }
 
-}  // namespace
-
-namespace {
-
 // Squares b to g of colour c's first rank that a piece has left (or that were empty at set-up).
 int home_squares_left(int c) {
     const int home_rank = relative_rank[c][1];
