@@ -38,12 +38,7 @@ void announce_move(const char* text, bool searched) {
     }
     print_msg(true, "\n   %s plays %s\n", PROGRAM_NAME, text);
     // After a book move the node count is the last search's: no timing line.
-    if (searched && nodes != 0) {
-        const double seconds = clock_seconds(start_time, read_clock());
-        const long long nps = seconds > 0 ? to_integer(static_cast<double>(nodes) / seconds) : 0;
-        print_msg(true, "\n   Elapsed time %.1f - ", seconds);
-        print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(nodes), nps);
-    }
+    if (searched && nodes != 0) print_search_timing();
     draw_board(show_board);
 }
 
@@ -63,8 +58,7 @@ void computer_plays() {
     start_time = read_clock();
 
     if (game_ply >= MAX_GAME_PLY) {
-        print_msg(true, "%s", uci_mode ? "info string ERROR : The game is too long, no more moves can be played.\n"
-                                       : "\n   ERROR : The game is too long, no more moves can be played.\n");
+        print_msg(true, "%s%s", uci_mode ? "info string " : "\n   ", GAME_TOO_LONG);
         if (uci_mode) print_msg(true, "bestmove 0000\n");
         return;
     }

@@ -43,7 +43,7 @@ void play_typed_move(const char* line) {
         return;
     }
     if (game_ply >= MAX_GAME_PLY) {
-        print_msg(true, "\n   ERROR : The game is too long, no more moves can be played.\n");
+        print_msg(true, "\n   %s", GAME_TOO_LONG);
         return;
     }
     Move m;

@@ -6,6 +6,9 @@
 inline constexpr const char* VERSION = "2.0.0.0 tv";
 inline constexpr const char* AUTHOR = "the Tarvo developers";
 constexpr size_t INPUT_LINE_SIZE = 4096;
+// Printed after "\n   " (console) or "info string " (UCI) when the game
+// has reached the capacity of its history.
+inline constexpr const char* GAME_TOO_LONG = "ERROR : The game is too long, no more moves can be played.\n";
 
 extern char input_line[INPUT_LINE_SIZE];
 extern bool forced_mode;

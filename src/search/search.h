@@ -63,3 +63,6 @@ int search_root(int depth);
 void think(Move& out);
 void pv_from_tt(int n);
 void print_thinking(int score);
+// "Elapsed time ... - Nodes ... (... nps)": the time since start_time and
+// the nodes of the last search, as the console shows them after a search.
+void print_search_timing();

@@ -142,6 +142,13 @@ void print_thinking(int score) {
     print_msg(true, "\n");
 }
 
+void print_search_timing() {
+    const double seconds = clock_seconds(start_time, read_clock());
+    const long long nps = seconds > 0 ? to_integer(static_cast<double>(nodes) / seconds) : 0;
+    print_msg(true, "\n   Elapsed time %.1f - ", seconds);
+    print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(nodes), nps);
+}
+
 void think(Move& out) {
     plan_move_time();
     extension_allowed = true;

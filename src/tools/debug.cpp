@@ -52,10 +52,7 @@ void search_test(const char* line) {
     think(best);
     read_config_file();
     if (use_ttable && !ttable) tt_allocate();
-    const double seconds = clock_seconds(start_time, read_clock());
-    const long long nps = seconds > 0 ? to_integer(static_cast<double>(nodes) / seconds) : 0;
-    print_msg(true, "\n   Elapsed time %.1f - ", seconds);
-    print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(nodes), nps);
+    print_search_timing();
 }
 
 void print_evaluation() { print_msg(true, "\n   Evaluation : %5.2f\n", evaluate() / 100.0); }
