@@ -185,7 +185,7 @@ bool slider_behind(int k, int f, int c) {
 // square (the to square ends up occupied, capture or not): only a slider
 // behind that square can attack the king now. Pawns, knights and the enemy
 // king attack as before. This gives the answer of the full test.
-bool move_is_legal(const Move& m, bool mover_was_in_check) {
+bool move_keeps_king_safe(const Move& m, bool mover_was_in_check) {
     const int a = active_color;
     if (m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG) return move_is_legal(m);
     const int k = king_square[a ^ 1];

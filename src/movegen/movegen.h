@@ -23,9 +23,12 @@ bool square_attacked_on(const int* squares, int s, int c);
 
 // To be called right after make_move(m): true when the move was legal.
 bool move_is_legal(const Move& m);
-// The same answer, found faster when the caller knows whether the mover's
-// king was attacked before the move.
-bool move_is_legal(const Move& m, bool mover_was_in_check);
+// To be called right after make_move(m), like move_is_legal, with whether
+// the mover's king was attacked before the move: true when the move leaves
+// the mover's king unattacked (for castling: when the king's squares are
+// safe). It decides what move_is_legal decides, looking only at the lines
+// the move can have opened when the mover was not in check.
+bool move_keeps_king_safe(const Move& m, bool mover_was_in_check);
 
 // Finds the legal move of the side to move with this code.
 bool find_legal_move(int code, Move& out);

@@ -104,7 +104,7 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
         const Move& m = list[i];
         make_move(m);
         search_ply = p + 1;
-        if (!move_is_legal(m, in_check)) {
+        if (!move_keeps_king_safe(m, in_check)) {
             search_ply = p;
             unmake_move(m);
             continue;
@@ -159,7 +159,7 @@ int quiesce(int alpha, int beta) {
         const Move& m = list[i];
         make_move(m);
         search_ply = p + 1;
-        if (!move_is_legal(m, in_check)) {
+        if (!move_keeps_king_safe(m, in_check)) {
             search_ply = p;
             unmake_move(m);
             continue;

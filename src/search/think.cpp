@@ -48,7 +48,7 @@ int search_root(int depth) {
         const Move& m = list[i];
         make_move(m);
         search_ply = 2;
-        if (!move_is_legal(m, in_check)) {
+        if (!move_keeps_king_safe(m, in_check)) {
             search_ply = 1;
             unmake_move(m);
             continue;

@@ -47,7 +47,7 @@ void perft_tree(FILE* file, int depth, uint64_t& counter, uint64_t step) {
     for (int i = 1; i <= n; ++i) {
         const Move& m = list[i];
         make_move(m);
-        if (move_is_legal(m, in_check)) {
+        if (move_keeps_king_safe(m, in_check)) {
             ++counter;
             if ((counter & dot_mask) == 0) {
                 std::fputc('.', stdout);
@@ -115,7 +115,7 @@ void test_command(const char* line) {
             const bool in_check = is_attacked(king_square[c], c ^ 1);
             for (int i = 1; i <= count; ++i) {
                 make_move(list[i]);
-                if (move_is_legal(list[i], in_check)) ++counter;
+                if (move_keeps_king_safe(list[i], in_check)) ++counter;
                 unmake_move(list[i]);
             }
         }
