@@ -15,6 +15,8 @@ int last_phase = 3;
 
 namespace {
 
+constexpr const char* NULL_BESTMOVE = "bestmove 0000\n";
+
 constexpr const char* phase_names[3] = {"opening", "middle of game", "end of game"};
 constexpr const char* result_lines[6] = {
     "",
@@ -59,27 +61,39 @@ void computer_plays() {
 
     if (game_ply >= MAX_GAME_PLY) {
         print_msg(true, "%s%s", uci_mode ? "info string " : "\n   ", GAME_TOO_LONG);
-        if (uci_mode) print_msg(true, "bestmove 0000\n");
+        if (uci_mode) print_msg(true, "%s", NULL_BESTMOVE);
         return;
     }
 
     Move m{};
     bool from_book = false;
-    if (use_book && game_ply <= 40) from_book = choose_book_move(m);
+    // Analysis ("go infinite") wants a search, not a book move.
+    if (use_book && game_ply <= 40 && !(uci_mode && infinite_search)) from_book = choose_book_move(m);
     if (!from_book) {
         if (!uci_mode) print_msg(true, "\n");
         think(m);
     }
 
+    // A decided game: the console announces it and plays nothing. A GUI ends
+    // the game itself and waits for a move all the same: the protocol's null
+    // move when there is no legal move, else the move found.
+    int announced = 0;
     if (engine_is_mated_or_drawn()) {
         announce_result();
+        if (!uci_mode) return;
+        announced = result;
+    }
+    if (m.code == 0) {
+        if (uci_mode) print_msg(true, "%s", NULL_BESTMOVE);
         return;
     }
-    // No iteration counted: there is no move to play or announce.
-    if (m.code == 0) return;
 
     char text[6];
     move_to_text(m, text);
+    // The last thinking line is what a GUI shows with the move: it must
+    // begin with the move played.
+    if (uci_mode && !from_book && last_thinking_move >= 0 && last_thinking_move != m.code && counted_depth > 0)
+        print_counted_line();
     make_move(m);
     build_piece_lists();
     announce_move(text, !from_book);
@@ -88,5 +102,5 @@ void computer_plays() {
         result = 4;
     else if (halfmove > 100)
         result = 3;
-    if (result != 0) announce_result();
+    if (result != 0 && result != announced) announce_result();
 }

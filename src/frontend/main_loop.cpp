@@ -63,8 +63,14 @@ void draw_board(bool screen) {
     if (use_log && log_file) display_board(log_file);
 }
 
+void report_fen_refusal() {
+    print_msg(true, uci_mode ? "info string ERROR : %s\n" : "\n   ERROR : %s\n", fen_refusal);
+}
+
 void set_start_position() {
-    if (!read_fen(start_position)) read_fen(STANDARD_START_POSITION);
+    if (read_fen(start_position)) return;
+    report_fen_refusal();
+    read_fen(STANDARD_START_POSITION);
 }
 
 void init_program() {

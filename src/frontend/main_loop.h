@@ -30,6 +30,8 @@ extern void (*quit_hook)(int status);
 
 // Draws the board on the screen (when screen is true) and into the log.
 void draw_board(bool screen);
+// Reports why the FEN reader refused its last text, in the style of the mode.
+void report_fen_refusal();
 // Sets up start_position as a new game does, falling back on the standard
 // initial position when the configured one is refused.
 void set_start_position();

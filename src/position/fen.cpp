@@ -1,7 +1,8 @@
 // FEN reader. Each field is read as the engine has always read it, reporting
 // a bad field and going on; on top of that, a placement the engine cannot play
 // safely (not exactly one king per colour, more than 16 pieces of a colour,
-// the side not to move in check) is refused and the previous position stays.
+// the side not to move in check) is refused and the previous position stays;
+// the caller reports the refusal in the style of its mode.
 // Castling rights without their king and rook at home, and an en-passant
 // square without the pawn that made the double step, are dropped, since the
 // generator trusts both.
@@ -153,15 +154,16 @@ void read_clock(const char* q, int& value, int missing_value, const char* messag
 }
 
 const char* refusal(const Placement& pl, int side) {
-    if (pl.kings[WHITE] != 1 || pl.kings[BLACK] != 1) return "\n   ERROR : Bad position (kings).\n";
+    if (pl.kings[WHITE] != 1 || pl.kings[BLACK] != 1) return "Bad position (kings).";
     if (pl.pieces_of[WHITE] > MAX_LIST_PIECES || pl.pieces_of[BLACK] > MAX_LIST_PIECES)
-        return "\n   ERROR : Bad position (too many pieces).\n";
-    if (square_attacked_on(pl.squares, pl.king_at[side ^ 1], side))
-        return "\n   ERROR : Bad position (side not to move in check).\n";
+        return "Bad position (too many pieces).";
+    if (square_attacked_on(pl.squares, pl.king_at[side ^ 1], side)) return "Bad position (side not to move in check).";
     return nullptr;
 }
 
 }  // namespace
+
+const char* fen_refusal = nullptr;
 
 bool read_fen(const char* text) {
     static char buf[FEN_BUFFER];
@@ -187,10 +189,8 @@ bool read_fen(const char* text) {
     read_clock(f.field[4], half, 0, "\n   ERROR : Bad position (Halfmove is not a digit).");
     read_clock(f.field[5], full, 1, "\n   ERROR : Bad position (Fullmove is not a digit)");
 
-    if (const char* why = refusal(pl, side)) {
-        print_msg(true, "%s", why);
-        return false;
-    }
+    fen_refusal = refusal(pl, side);
+    if (fen_refusal) return false;
 
     game_ply = 0;
     piece_count = pl.piece_count;

@@ -169,8 +169,11 @@ extern uint64_t side_keys[2];
 void init_hash_keys();
 uint64_t hash_position();
 
-// FEN reader: returns false when the placement was refused (position unchanged).
+// FEN reader: returns false when the placement was refused (position
+// unchanged); fen_refusal then says why ("Bad position (kings)."), for the
+// caller to report. The messages of single fields are printed by the reader.
 bool read_fen(const char* text);
+extern const char* fen_refusal;
 
 // Making and taking back moves.
 void make_move(const Move& m);

@@ -11,27 +11,50 @@
 Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 int pv_length[MAX_SEARCH_PLY];
 uint64_t nodes;
+uint64_t search_node_limit = NO_NODE_LIMIT;
 bool time_up;
+bool search_stopped;
 bool score_dropped;
 bool extension_allowed;
+bool (*poll_input)() = nullptr;
 
 namespace {
 
 // The last ply the per-ply tables can hold: a node there is scored statically.
 constexpr int LAST_PLY = MAX_SEARCH_PLY - 1;
 
-// Polled every 16384 nodes once the uninterruptible iterations are done.
-// Returns true when the search must stop.
-bool clock_says_stop() {
-    if (elapsed_ms() <= time_for_move) return false;
-    if (!score_dropped || !extension_allowed) return true;
+// The one extension of the turn, taken when the time is used up: when a
+// root move of this iteration became best with a score well below the last
+// one, and the engine's clock can afford it, the time for the move doubles.
+// The extension is used up whether or not the clock allows it.
+bool take_time_extension() {
+    if (!score_dropped || !extension_allowed) return false;
     extension_allowed = false;
     const int own = computer_color == WHITE ? wtime : btime;
     if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(time_for_move) || movestogo > 4) {
         time_for_move = time_for_move > 1073741823 ? 2147483647 : time_for_move * 2;
-        return false;
+        return true;
     }
-    return true;
+    return false;
+}
+
+// The limits that stop the search in every iteration: the hard time bound,
+// and during an unlimited search a "stop" (or the end) of the input.
+bool hard_limit_reached(int64_t elapsed) {
+    if (elapsed > hard_time_limit || (unlimited_search && poll_input && poll_input())) {
+        search_stopped = true;
+        return true;
+    }
+    return false;
+}
+
+// Polled every 16384 nodes by the alpha-beta nodes. Inside the iterations
+// up to min_iterative_depth only the hard limits count; after them the time
+// for the move does too.
+bool alpha_beta_must_stop() {
+    const int64_t elapsed = elapsed_ms();
+    if (hard_limit_reached(elapsed)) return true;
+    return iterative_depth > min_iterative_depth && elapsed > time_for_move && !take_time_extension();
 }
 
 void make_null_move() {
@@ -57,7 +80,7 @@ void unmake_null_move() {
 
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
     const int p = search_ply;
-    if (iterative_depth > min_iterative_depth && (nodes & 16383) == 0 && clock_says_stop()) {
+    if ((nodes & 16383) == 0 && alpha_beta_must_stop()) {
         time_up = true;
         return 0;
     }
@@ -109,9 +132,13 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
             unmake_move(m);
             continue;
         }
+        if (!count_node()) {
+            search_ply = p;
+            unmake_move(m);
+            return 0;
+        }
         // The child probes its table slot first: start loading it now.
         if (use_ttable) __builtin_prefetch(&tt_slot());
-        ++nodes;
         const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
         search_ply = p;
         unmake_move(m);
@@ -143,6 +170,13 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
 }
 
 int quiesce(int alpha, int beta) {
+    // The quiescence search has no depth bound, and a position crowded with
+    // pieces that attack each other can keep it busy for long: the hard
+    // limits are polled here too.
+    if ((nodes & 16383) == 0 && hard_limit_reached(elapsed_ms())) {
+        time_up = true;
+        return 0;
+    }
     const int p = search_ply;
     const int e = evaluate();
     if (e >= beta) return e;
@@ -152,7 +186,12 @@ int quiesce(int alpha, int beta) {
 
     MoveList list;
     const int count = generate_moves(list, true);
-    if (count == 0) return alpha;
+    if (count == 0) {
+        // An empty list holds no move of the previous line: scoring it would
+        // clear the flag, and nothing else.
+        follow_pv = false;
+        return alpha;
+    }
     score_moves(list, count, 0);
     const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
     while (const int i = select_move(list, count)) {
@@ -164,10 +203,15 @@ int quiesce(int alpha, int beta) {
             unmake_move(m);
             continue;
         }
-        ++nodes;
+        if (!count_node()) {
+            search_ply = p;
+            unmake_move(m);
+            return 0;
+        }
         const int score = -quiesce(-beta, -alpha);
         search_ply = p;
         unmake_move(m);
+        if (time_up) return 0;
         if (score >= beta) {
             if (use_killers) add_killer(p, m.code, score);
             return beta;

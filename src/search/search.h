@@ -18,7 +18,13 @@ constexpr int HISTORY_LIMIT = 1 << 30;  // history counters saturate here
 extern Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 extern int pv_length[MAX_SEARCH_PLY];
 extern uint64_t nodes;
+// The node limit of the running search ("go nodes"); no limit by default.
+constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
+extern uint64_t search_node_limit;
 extern bool time_up;
+// Set with time_up when a limit that holds in every iteration stopped the
+// search (the hard time bound, the node limit, "stop"): no iteration follows.
+extern bool search_stopped;
 extern bool score_dropped;
 extern bool extension_allowed;
 extern bool follow_pv;
@@ -26,8 +32,31 @@ extern bool single_reply;
 extern bool iteration_discarded;
 extern int iterative_depth;
 extern int last_score;
+// The last iteration that counted: its depth (0: none) and the search's own
+// line, kept before the line is rebuilt from the table.
+extern int counted_depth;
+extern Move counted_line[MAX_SEARCH_PLY];
+extern int counted_line_length;
+// The code of the first move of the last thinking line printed (0: an empty
+// line; -1: none printed in this search).
+extern int last_thinking_move;
 extern KillerSlot killers[MAX_SEARCH_PLY];
 extern int history_table[120][120];
+// Installed by the front end: reads the input waiting during an unlimited
+// search and tells whether it asks the search to stop.
+extern bool (*poll_input)();
+
+// Counts a node about to be searched; at the node limit it stops the search
+// instead (the count then holds exactly the limit).
+inline bool count_node() {
+    if (nodes >= search_node_limit) {
+        time_up = true;
+        search_stopped = true;
+        return false;
+    }
+    ++nodes;
+    return true;
+}
 
 // Move ordering.
 void score_moves(Move* list, int count, int table_move);
@@ -63,6 +92,10 @@ int search_root(int depth);
 void think(Move& out);
 void pv_from_tt(int n);
 void print_thinking(int score);
+// The thinking line of the last iteration that counted, with the search's
+// totals: printed before "bestmove" when the last line shown began with
+// another move (UCI mode).
+void print_counted_line();
 // "Elapsed time ... - Nodes ... (... nps)": the time since start_time and
 // the nodes of the last search, as the console shows them after a search.
 void print_search_timing();

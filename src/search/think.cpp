@@ -14,6 +14,10 @@ int iterative_depth;
 int last_score;
 bool single_reply;
 bool iteration_discarded;
+int counted_depth;
+Move counted_line[MAX_SEARCH_PLY];
+int counted_line_length;
+int last_thinking_move;
 
 namespace {
 
@@ -22,13 +26,29 @@ void clear_root_line() {
     pv_length[1] = 0;
 }
 
+// An iteration stopped after `analyzed` root moves of `count` counts only
+// when enough of them were finished.
+void judge_stopped_iteration(int analyzed, int count) {
+    if (analyzed == 0 || (analyzed < 6 && analyzed < count / 3)) {
+        iteration_discarded = true;
+        if (analyzed != 0 && uci_mode)
+            print_msg(true, "info string search stopped (depth %d : analyzed %d/%d)\n", iterative_depth, analyzed,
+                      count);
+    }
+}
+
 }  // namespace
 
 int search_root(int depth) {
-    if (is_repetition()) {
-        clear_root_line();
+    // A GUI ends a drawn game itself and still expects a move: in UCI mode
+    // the draws found at the root are recorded and the search goes on.
+    const bool repeated = is_repetition();
+    if (repeated) {
         result = 4;
-        return 0;
+        if (!uci_mode) {
+            clear_root_line();
+            return 0;
+        }
     }
     pv_length[1] = 1;
     search_ply = 1;
@@ -53,17 +73,15 @@ int search_root(int depth) {
             unmake_move(m);
             continue;
         }
-        ++nodes;
+        if (!count_node()) {
+            search_ply = 1;
+            unmake_move(m);
+            judge_stopped_iteration(analyzed, count);
+            return best;
+        }
         ++legal;
         const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -best, use_null_move);
-        if (time_up) {
-            if (analyzed == 0 || (analyzed < 6 && analyzed < count / 3)) {
-                iteration_discarded = true;
-                if (analyzed != 0 && uci_mode)
-                    print_msg(true, "info string search stopped (depth %d : analyzed %d/%d)\n", iterative_depth,
-                              analyzed, count);
-            }
-        }
+        if (time_up) judge_stopped_iteration(analyzed, count);
         ++analyzed;
         search_ply = 1;
         unmake_move(m);
@@ -90,8 +108,8 @@ int search_root(int depth) {
         return best;
     }
     if (halfmove >= 100) {
-        clear_root_line();
-        result = 3;
+        if (!uci_mode) clear_root_line();
+        if (!repeated) result = 3;
         best = 0;
     }
     if (legal == 1) single_reply = true;
@@ -116,7 +134,11 @@ void pv_from_tt(int n) {
     unmake_move(m);
 }
 
-void print_thinking(int score) {
+namespace {
+
+// One thinking line: the depth, the score, the search's totals and at most
+// seven moves of the line.
+void print_line(int depth, int score, const Move* line, int length) {
     const double t = clock_seconds(start_time, read_clock());
     const bool mate = score >= MATE_THRESHOLD || score <= -MATE_THRESHOLD;
     const int m = score >= MATE_THRESHOLD ? (MATE_SCORE - score) / 2 : (-MATE_SCORE - score) / 2;
@@ -125,21 +147,32 @@ void print_thinking(int score) {
     if (uci_mode) {
         const long long nps = t > 0 ? to_integer(static_cast<double>(count) / t) : 0;
         const long long ms = to_integer(t * 1000.0);
-        print_msg(true, "info depth %d score %s %d time %lld nodes %llu nps %lld hashfull %llu pv ", iterative_depth,
+        print_msg(true, "info depth %d score %s %d time %lld nodes %llu nps %lld hashfull %llu pv ", depth,
                   mate ? "mate" : "cp", mate ? m : score, ms, count, nps, fill * 10);
     } else if (mate) {
-        print_msg(true, "   %2d M%-4d %6.1f %10llu %3llu : ", iterative_depth, m, t, count, fill);
+        print_msg(true, "   %2d M%-4d %6.1f %10llu %3llu : ", depth, m, t, count, fill);
     } else {
-        print_msg(true, "   %2d %5.2f %6.1f %10llu %3llu : ", iterative_depth, score / 100.0, t, count, fill);
+        print_msg(true, "   %2d %5.2f %6.1f %10llu %3llu : ", depth, score / 100.0, t, count, fill);
     }
-    if (pv_length[1] > 1) {
-        char text[6];
-        for (int k = 1; k < pv_length[1] && k <= 7; ++k) {
-            move_to_text(PV[1][k], text);
-            print_msg(true, "%s ", text);
-        }
+    char text[6];
+    for (int k = 0; k < length && k < 7; ++k) {
+        move_to_text(line[k], text);
+        print_msg(true, "%s ", text);
     }
     print_msg(true, "\n");
+}
+
+}  // namespace
+
+void print_thinking(int score) {
+    const int length = pv_length[1] > 1 ? pv_length[1] - 1 : 0;
+    last_thinking_move = length > 0 ? PV[1][1].code : 0;
+    print_line(iterative_depth, score, &PV[1][1], length);
+}
+
+void print_counted_line() {
+    last_thinking_move = counted_line_length > 0 ? counted_line[0].code : 0;
+    print_line(counted_depth, last_score, counted_line, counted_line_length);
 }
 
 void print_search_timing() {
@@ -149,18 +182,28 @@ void print_search_timing() {
     print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(nodes), nps);
 }
 
-void think(Move& out) {
-    plan_move_time();
-    extension_allowed = true;
-    nodes = 0;
-    single_reply = false;
-    std::memset(PV, 0, sizeof PV);
-    reset_ordering();
-    start_piece_count = piece_count;
-    iterative_depth = 1;
-    // With no iteration that counts, the caller gets the empty move.
-    out = Move{};
-    if (max_iterative_depth < 1) return;
+namespace {
+
+// The first legal move in generation order, or the empty move.
+Move first_legal_move() {
+    MoveList list;
+    const int n = generate_moves(list, false);
+    for (int i = 1; i <= n; ++i) {
+        make_move(list[i]);
+        const bool legal = move_is_legal(list[i]);
+        unmake_move(list[i]);
+        if (legal) return list[i];
+    }
+    return Move{};
+}
+
+void keep_counted_line(int depth) {
+    counted_depth = depth;
+    counted_line_length = pv_length[1] > 1 ? pv_length[1] - 1 : 0;
+    for (int k = 0; k < counted_line_length; ++k) counted_line[k] = PV[1][k + 1];
+}
+
+void deepen(Move& out) {
     for (;;) {
         const int d = iterative_depth;
         if (elapsed_ms() > time_for_move && d > min_iterative_depth) return;
@@ -173,11 +216,45 @@ void think(Move& out) {
         if (!iteration_discarded) {
             last_score = score;
             out = PV[1][1];
+            keep_counted_line(d);
             if (use_ttable) pv_from_tt(iterative_depth);
             if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
         }
         reset_killer_scores();
         iterative_depth = d + 1;
-        if (iterative_depth > max_iterative_depth) return;
+        if (iterative_depth > max_iterative_depth || search_stopped) return;
+        if (depth_limit > 0 && iterative_depth > depth_limit) return;
     }
+}
+
+}  // namespace
+
+void think(Move& out) {
+    plan_move_time();
+    extension_allowed = !fixed_move_time;
+    nodes = 0;
+    search_node_limit = node_limit > 0 ? static_cast<uint64_t>(node_limit) : NO_NODE_LIMIT;
+    node_limit = 0;
+    search_stopped = false;
+    single_reply = false;
+    counted_depth = 0;
+    counted_line_length = 0;
+    last_thinking_move = -1;
+    std::memset(PV, 0, sizeof PV);
+    reset_ordering();
+    start_piece_count = piece_count;
+    iterative_depth = 1;
+    // "go depth N": no iteration beyond N, the forced ones included; the
+    // last of them is then shown as the uninterrupted ones are.
+    const int configured_min_depth = min_iterative_depth;
+    if (depth_limit > 0 && min_iterative_depth > depth_limit) min_iterative_depth = depth_limit;
+    out = Move{};
+    if (max_iterative_depth >= 1) deepen(out);
+    min_iterative_depth = configured_min_depth;
+    depth_limit = 0;
+    end_move_time();
+    // No iteration counted: the best root move found so far, else the first
+    // legal move. A game that the root found decided keeps the empty move in
+    // the console, which announces the result and plays nothing.
+    if (out.code == 0 && (result == 0 || uci_mode)) out = PV[1][1].code != 0 ? PV[1][1] : first_legal_move();
 }

@@ -20,6 +20,9 @@ constexpr size_t MOVE_TOKEN_SIZE = 12;
 constexpr size_t WORD_SIZE = 64;
 
 void uci_identify() {
+    // After the console's prompt: every line of the answer starts a line of
+    // its own, so that a GUI reads the name from "id name".
+    if (!uci_mode) print_msg(true, "\n");
     show_board = false;
     forced_mode = true;
     uci_mode = true;
@@ -70,8 +73,15 @@ void uci_position(const char* line) {
         for (size_t i = 13; i < end && n + 1 < sizeof fen; ++i) fen[n++] = line[i];
         fen[n] = '\0';
         use_book = false;
-        // A refused FEN leaves the previous position; its moves would not fit it.
-        if (!read_fen(fen)) return;
+        // A refused FEN leaves the previous position. A GUI would then get
+        // answers for a position it never sent: in UCI mode the refusal is
+        // as fatal as a bad move. The console keeps the previous position
+        // (its moves would not fit it).
+        if (!read_fen(fen)) {
+            report_fen_refusal();
+            if (uci_mode) quit_program(1);
+            return;
+        }
     } else {
         print_msg(true, "info string ERROR : Unknown position entry (%s).\n", line);
         quit_program(1);
@@ -106,10 +116,31 @@ void uci_setoption(const char* line) {
     }
 }
 
+// The limits of "go" that hold for one search only start afresh at each
+// "go": movetime, depth and nodes.
+void clear_search_limits() {
+    movetime = NO_MOVETIME;
+    depth_limit = 0;
+    node_limit = 0;
+}
+
 void uci_go(const char* line) {
-    struct Limit { const char* name; int* value; };
-    const Limit limits[] = {{"wtime", &wtime}, {"btime", &btime}, {"winc", &winc}, {"binc", &binc},
-                            {"movestogo", &movestogo}};
+    struct Limit { const char* name; int* value; bool* seen; };
+    int given_movetime = 0;
+    int given_depth = 0;
+    int given_nodes = 0;
+    bool has_movetime = false;
+    bool has_depth = false;
+    bool has_nodes = false;
+    const Limit limits[] = {{"wtime", &wtime, nullptr},
+                            {"btime", &btime, nullptr},
+                            {"winc", &winc, nullptr},
+                            {"binc", &binc, nullptr},
+                            {"movestogo", &movestogo, nullptr},
+                            {"movetime", &given_movetime, &has_movetime},
+                            {"depth", &given_depth, &has_depth},
+                            {"nodes", &given_nodes, &has_nodes}};
+    clear_search_limits();
     size_t pos = 0;
     char word[WORD_SIZE];
     next_word(line, &pos, word, sizeof word);  // the command word
@@ -126,9 +157,14 @@ void uci_go(const char* line) {
                 return;
             }
             *limit.value = parse_int(value);
+            if (limit.seen) *limit.seen = true;
             break;
         }
     }
+    // A time below 0 is no time; a depth or a node count below 1 is one.
+    if (has_movetime) movetime = given_movetime > 0 ? given_movetime : 0;
+    if (has_depth) depth_limit = given_depth > 0 ? given_depth : 1;
+    if (has_nodes) node_limit = given_nodes > 0 ? given_nodes : 1;
     computer_color = active_color;
     computer_plays();
 }

@@ -59,9 +59,10 @@ inline std::string config_text(const ConfigView& c) {
 
 inline std::string unknown_input(const std::string& line) { return "\n   ERROR : Unknown input : " + line + "\n"; }
 
-// The reply to "uci" with the table in use.
+// The reply to "uci" sent at the console's prompt, with the table in use:
+// the prompt's line is ended first, so that "id name" starts a line.
 inline std::string uci_reply(int hash_mb, bool own_book) {
-    return "id name Tarvo 2.0.0.0 tv\nid author the Tarvo developers\noption name Hash type spin default " +
+    return "\nid name Tarvo 2.0.0.0 tv\nid author the Tarvo developers\noption name Hash type spin default " +
            std::to_string(hash_mb) + " min 4 max 1024\noption name OwnBook type check default " +
            (own_book ? "true" : "false") + "\nuciok\n";
 }

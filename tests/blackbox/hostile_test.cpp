@@ -13,8 +13,9 @@
 
 namespace {
 
+// The answer to "uci" at the prompt (which it ends with a line feed).
 const std::string UCI_HEADER =
-    "id name Tarvo 2.0.0.0 tv\n"
+    "\nid name Tarvo 2.0.0.0 tv\n"
     "id author the Tarvo developers\n"
     "option name Hash type spin default 4 min 4 max 1024\n"
     "option name OwnBook type check default false\n"
@@ -152,15 +153,18 @@ void PrintTo(const AbsurdFen& c, std::ostream* os) { *os << c.name; }
 
 class HostileFen : public ::testing::TestWithParam<AbsurdFen> {};
 
+// At the console, where a refused set-up keeps the previous position (in UCI
+// mode a refusal is fatal: see the UCI tests).
 TEST_P(HostileFen, ReportedAndTheProgramGoesOn) {
     const AbsurdFen& c = GetParam();
     TarvoDir dir;
     make_quick(dir);
     const std::string position = std::string("position fen ") + c.fen;
-    const RunResult r = dir.run("uci\n" + position + "\ngo\ntree n 3\nm\ne\nd\nisready\n" + position +
+    const RunResult r = dir.run(position + "\ngo\ntree n 3\nm\ne\nd\nisready\n" + position +
                                 " moves e2e4\nisready\nquit\n");
-    ASSERT_EQ(r.out.compare(0, uci_start().size(), uci_start()), 0);
-    EXPECT_EQ(r.out.substr(uci_start().size(), c.messages.size()), c.messages);
+    const std::string start = startup_text() + PROMPT;
+    ASSERT_EQ(r.out.compare(0, start.size(), start), 0);
+    EXPECT_EQ(r.out.substr(start.size(), c.messages.size()), c.messages);
     EXPECT_NE(r.out.find("legal moves were generated"), std::string::npos);
     EXPECT_NE(r.out.find("\n   Evaluation : "), std::string::npos);
     EXPECT_NE(r.out.find("\n   Data are written in log/dump_file.txt (1).\n"), std::string::npos);
@@ -168,11 +172,12 @@ TEST_P(HostileFen, ReportedAndTheProgramGoesOn) {
     if (c.e2e4_legal) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(count_of(r.out, "readyok\n"), 2);
-        EXPECT_TRUE(ends_with(r.out, "readyok\n"));
+        EXPECT_TRUE(ends_with(r.out, "readyok\n" + PROMPT + "\n"));
     } else {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(count_of(r.out, "readyok\n"), 1);
-        EXPECT_TRUE(ends_with(r.out, "info string ERROR : The move e2e4 is not legal.\n"));
+        // Ended at the console: the line feed of the way out follows.
+        EXPECT_TRUE(ends_with(r.out, "info string ERROR : The move e2e4 is not legal.\n\n"));
     }
 }
 
@@ -272,16 +277,18 @@ TEST(HostileConfig, TableSizesAboveTheRangeAreClamped) {
 
 // With no iteration to run the engine has no move: it plays and announces
 // nothing, in the console and in UCI mode, and goes on reading.
-TEST(HostileConfig, MaxDepthZeroPlaysNothing) {
+// No iteration at all: the engine still plays, the first legal move in
+// generation order (black's a-pawn comes first in its list, white's rook on
+// a1 is blocked and the knight on b1 jumps to c3 first).
+TEST(HostileConfig, MaxDepthZeroPlaysTheFirstLegalMove) {
     TarvoDir dir;
     make_quick(dir);
     dir.set_key("max_iterative_depth", "0");
     const RunResult r = dir.run("e2e4\nisready\nuci\ngo\nisready\nquit\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.find("plays"), std::string::npos);
-    EXPECT_EQ(r.out.find("bestmove"), std::string::npos);
+    EXPECT_EQ(count_of(r.out, "\n   Tarvo plays a7a6\n"), 1);
+    EXPECT_TRUE(ends_with(r.out, "info string Time for move : 0.0 s (base time 0.0)\nbestmove b1c3\nreadyok\n"));
     EXPECT_EQ(count_of(r.out, "readyok\n"), 2);
-    EXPECT_NE(r.out.find("info string Time for move : "), std::string::npos);
 }
 
 TEST(HostileConfig, DepthLimitsOutOfTheUsualRangeStillPlay) {

@@ -216,22 +216,25 @@ TEST_F(SearchRun, SingleReplyStopsAfterTheFirstIteration) {
     EXPECT_EQ(after(quiet.rest, "(base time 5.0)\n"), "bestmove a1b2\n");
 }
 
-TEST_F(SearchRun, ThirdRepetitionAtTheRootIsADrawWithoutAMove) {
+// A draw found at the root: the result line, then, since a GUI ends the
+// game itself and waits for a move, the search goes on and its move is played.
+TEST_F(SearchRun, ThirdRepetitionAtTheRootIsAnnouncedThenTheSearchPlays) {
     const Thinking t =
         uci_go("position startpos moves g1f3 g8f6 b1c3 b8c6 f3g1 f6g8 c3b1 c6b8 g1f3 g8f6 f3g1 f6g8");
-    ASSERT_EQ(t.rows.size(), 3u);
+    const std::vector<Row> rows = last_row_per_depth(t);
+    ASSERT_EQ(rows.size(), 3u);
     for (int d = 0; d < 3; ++d) {
-        EXPECT_EQ(t.rows[d].depth, d + 1);
-        EXPECT_EQ(t.rows[d].score, "cp 0");
-        EXPECT_EQ(t.rows[d].nodes, 0);
-        EXPECT_EQ(t.rows[d].line, "");
+        EXPECT_EQ(rows[d].depth, d + 1);
+        EXPECT_GT(rows[d].nodes, 0);
+        EXPECT_NE(rows[d].line, "");
     }
     EXPECT_EQ(t.rest, "info string Tarvo is in the opening.\n"
                       "info string Time for move : 4.0 s (base time 5.0)\n"
-                      "info string 1/2-1/2 (draw - 3 repetitions)\n");
+                      "info string 1/2-1/2 (draw - 3 repetitions)\n"
+                      "bestmove " + first_move(rows.back().line) + "\n");
 }
 
-TEST_F(SearchRun, FiftyMoveCounterAtTheRootIsADrawAfterTheSearch) {
+TEST_F(SearchRun, FiftyMoveCounterAtTheRootIsAnnouncedThenTheSearchPlays) {
     const Thinking t = uci_go(std::string("position fen ") + FIFTY_MOVES);
     ASSERT_FALSE(t.rows.empty());
     // The iteration's own score is 0 once the moves were searched.
@@ -239,7 +242,8 @@ TEST_F(SearchRun, FiftyMoveCounterAtTheRootIsADrawAfterTheSearch) {
     EXPECT_GT(t.rows.back().nodes, 0);
     EXPECT_EQ(t.rest, "info string Tarvo is in the end of game.\n"
                       "info string Time for move : 4.0 s (base time 5.0)\n"
-                      "info string 1/2-1/2 (draw - fifty move)\n");
+                      "info string 1/2-1/2 (draw - fifty move)\n"
+                      "bestmove " + first_move(t.rows.back().line) + "\n");
 }
 
 struct DecidedCase {
@@ -251,7 +255,9 @@ struct DecidedCase {
 
 class DecidedBeforeTheMove : public SearchRun, public testing::WithParamInterface<DecidedCase> {};
 
-TEST_P(DecidedBeforeTheMove, UciAnnouncesTheResultAndNoBestMove) {
+// No legal move: the result, then the protocol's null move, which a GUI
+// waiting for an answer accepts.
+TEST_P(DecidedBeforeTheMove, UciAnnouncesTheResultAndTheNullMove) {
     const DecidedCase& c = GetParam();
     const Thinking t = uci_go(std::string("position fen ") + c.fen);
     ASSERT_EQ(t.rows.size(), 3u);
@@ -263,7 +269,7 @@ TEST_P(DecidedBeforeTheMove, UciAnnouncesTheResultAndNoBestMove) {
     EXPECT_EQ(t.rest, std::string("info string Tarvo is in the end of game.\n"
                                   "info string Time for move : 4.0 s (base time 5.0)\n"
                                   "info string ") +
-                          c.result_line);
+                          c.result_line + "bestmove 0000\n");
 }
 
 TEST_P(DecidedBeforeTheMove, ConsoleAnnouncesTheResultAndPlaysNothing) {

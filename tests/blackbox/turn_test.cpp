@@ -96,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The human stalemates the engine: no move, the draw, and the prompt.
         EndCase{std::string("position fen ") + STALEMATE_IN_ONE + "\nb1b6\n",
                 " 0 : \n\n   1/2-1/2 (draw - stalemate)\n" + PROMPT + "\n"},
+        // A GUI ends the game itself and waits for a move all the same: the
+        // protocol's null move follows the result.
         EndCase{std::string("uci\nposition fen ") + STALEMATE_IN_ONE + " moves b1b6\ngo\n",
-                "pv \ninfo string 1/2-1/2 (draw - stalemate)\n"},
+                "pv \ninfo string 1/2-1/2 (draw - stalemate)\nbestmove 0000\n"},
         // The engine mates: the move first, then the result.
         EndCase{std::string("uci\nposition fen ") + WHITE_MATES_IN_ONE + "\ngo\n",
                 "bestmove a1a8\ninfo string 1-0 (white mates)\n"},

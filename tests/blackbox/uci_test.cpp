@@ -12,7 +12,8 @@
 
 namespace {
 
-const std::string UCI_ANSWER_HEAD = "id name Tarvo 2.0.0.0 tv\nid author the Tarvo developers\n";
+// "uci" arrives at the console's prompt, whose line it ends first.
+const std::string UCI_ANSWER_HEAD = "\nid name Tarvo 2.0.0.0 tv\nid author the Tarvo developers\n";
 
 // Everything printed after the answer to "uci".
 std::string after_uciok(const std::string& out) {
@@ -165,17 +166,47 @@ INSTANTIATE_TEST_SUITE_P(
                      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
         PositionCase{"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 moves e7e5 g1f3",
                      {"e7e5", "g1f3"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
-        PositionCase{"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", {}, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"},
-        // An empty FEN is refused: the previous position stays.
-        PositionCase{"position startpos moves e2e4\nposition fen", {"e2e4"},
-                     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}));
+        PositionCase{"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", {}, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"}));
 
-TEST(UciPosition, EmptyFenReportsItsFieldsAndChangesNothing) {
+// A FEN that the reader refuses: the GUI would get answers for a position it
+// never sent, so the refusal ends the program like the other errors of
+// "position". The messages of single fields come first, as the reader prints
+// them.
+struct RefusedFenCase {
+    const char* name;
+    const char* fen;
+    std::string output;
+};
+
+class UciRefusedFen : public ::testing::TestWithParam<RefusedFenCase> {};
+
+TEST_P(UciRefusedFen, IsFatal) {
     TarvoDir dir;
-    const RunResult r = dir.run("uci\nposition fen\nisready\nquit\n");
-    EXPECT_EQ(after_uciok(r.out),
-              "\n   ERROR : Bad position (rank).\n\n   ERROR : Bad position (unknown color).\n"
-              "\n   ERROR : Bad position (kings).\nreadyok\n");
+    const RunResult r = dir.run(std::string("uci\nposition startpos moves e2e4\nposition fen ") + GetParam().fen +
+                                "\ngo wtime 1000 btime 1000\nisready\nquit\n");
+    EXPECT_EQ(after_uciok(r.out), GetParam().output);
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fens, UciRefusedFen,
+    ::testing::Values(
+        RefusedFenCase{"Empty", "",
+                       "\n   ERROR : Bad position (rank).\n\n   ERROR : Bad position (unknown color).\n"
+                       "info string ERROR : Bad position (kings).\n"},
+        RefusedFenCase{"NoKings", "8/8/8/8/8/8/8/8 w - - 0 1", "info string ERROR : Bad position (kings).\n"},
+        RefusedFenCase{"TooManyPieces", "4k3/pppppppp/pppppppp/pppp4/8/8/4P3/4K3 w - - 0 1",
+                       "info string ERROR : Bad position (too many pieces).\n"},
+        RefusedFenCase{"SideNotToMoveInCheck", "4k3/8/8/8/8/8/8/4K2r b - - 0 1 moves e8d8",
+                       "info string ERROR : Bad position (side not to move in check).\n"}),
+    [](const ::testing::TestParamInfo<RefusedFenCase>& info) { return std::string(info.param.name); });
+
+// The console keeps the previous position.
+TEST(ConsolePosition, RefusedFenKeepsThePreviousPosition) {
+    TarvoDir dir;
+    dir.set_key("show_board", "no");
+    const RunResult r = dir.run("force\ne2e4\nposition fen 8/8/8/8/8/8/8/8 w - - 0 1\ngame\nquit\n");
+    EXPECT_NE(r.out.find("\n   ERROR : Bad position (kings).\n" + PROMPT + "\n 1 e2-e4 \n"), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 0);
 }
 
@@ -234,19 +265,18 @@ std::string without_timing(const std::string& out) {
     return std::regex_replace(out, std::regex(" time \\d+ nodes (\\d+) nps \\d+ "), " time T nodes $1 nps N ");
 }
 
-// A "go depth 2" searches the same four iterations as a plain "go" (the
-// table bounds them at four, so that the clock cannot add a fifth).
-TEST(UciGo, DepthIsNotHonoured) {
+// "go depth 2": iterations 1 and 2 only, though the configuration forces
+// four; the last of them is shown as the forced ones are.
+TEST(UciGo, DepthIsHonoured) {
     TarvoDir dir;
-    dir.set_key("max_iterative_depth", "4");
-    const RunResult plain = dir.run("uci\nposition startpos\ngo\nquit\n");
-    const RunResult depth = dir.run("uci\nposition startpos\ngo depth 2\nquit\n");
-    const std::string out = after_uciok(depth.out);
-    EXPECT_EQ(without_timing(out), without_timing(after_uciok(plain.out)));
+    const RunResult r = dir.run("uci\nposition startpos\ngo depth 2\nquit\n");
+    const std::string out = after_uciok(r.out);
     EXPECT_EQ(out.rfind("info string Tarvo is in the opening.\ninfo string Time for move : 0.0 s (base time 0.0)\n", 0),
               0u)
         << out;
-    EXPECT_GE(lines_starting(out, "info depth 4 ").size(), 1u) << out;
+    EXPECT_GE(lines_starting(out, "info depth 2 ").size(), 1u) << out;
+    EXPECT_EQ(lines_starting(out, "info depth 3 ").size(), 0u) << out;
+    EXPECT_EQ(lines_starting(out, "info depth 1 ").size(), 0u) << out;
     EXPECT_EQ(only_bestmove(out).size(), 4u) << out;
 }
 

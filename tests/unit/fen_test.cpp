@@ -145,17 +145,18 @@ TEST_F(FenTest, RankOverflowReportsAndStaysOnTheBoard) {
 TEST_F(FenTest, RefusedPlacementsKeepThePreviousPosition) {
     struct Case {
         const char* fen;
-        const char* output;
+        const char* output;  // the messages of single fields, printed by the reader
+        const char* refusal;  // why it refused, reported by the caller
     };
     const Case cases[] = {
-        {"8/8/8/8/8/8/8/4K3 w - - 0 1", "\n   ERROR : Bad position (kings).\n"},
-        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "\n   ERROR : Bad position (kings).\n"},
-        {"4k3/8/8/8/8/P7/PPPPPPPP/PPPPKPPP w - - 0 1", "\n   ERROR : Bad position (too many pieces).\n"},
-        {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "\n   ERROR : Bad position (side not to move in check).\n"},
+        {"8/8/8/8/8/8/8/4K3 w - - 0 1", "", "Bad position (kings)."},
+        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "", "Bad position (kings)."},
+        {"4k3/8/8/8/8/P7/PPPPPPPP/PPPPKPPP w - - 0 1", "", "Bad position (too many pieces)."},
+        {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "", "Bad position (side not to move in check)."},
         {"rnbqkbnr pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
          "\n   ERROR : Bad position (rank).\n\n   ERROR : Bad position (unknown color).\n"
-         "\n   ERROR : Bad position (file for ep square).\n   ERROR : Bad position (Halfmove is not a digit)."
-         "\n   ERROR : Bad position (kings).\n"},
+         "\n   ERROR : Bad position (file for ep square).\n   ERROR : Bad position (Halfmove is not a digit).",
+         "Bad position (kings)."},
     };
     for (const Case& c : cases) {
         set_fen("4k3/8/8/8/8/8/8/R3K3 w Q - 3 9");
@@ -166,6 +167,8 @@ TEST_F(FenTest, RefusedPlacementsKeepThePreviousPosition) {
         bool accepted = true;
         EXPECT_EQ(read_fen_output(c.fen, &accepted), c.output) << c.fen;
         EXPECT_FALSE(accepted) << c.fen;
+        ASSERT_NE(fen_refusal, nullptr) << c.fen;
+        EXPECT_STREQ(fen_refusal, c.refusal) << c.fen;
         EXPECT_EQ(std::memcmp(board_before, board, sizeof board), 0) << c.fen;
         EXPECT_EQ(h_position, hash_before) << c.fen;
         EXPECT_EQ(game_ply, 1) << c.fen;
@@ -173,4 +176,7 @@ TEST_F(FenTest, RefusedPlacementsKeepThePreviousPosition) {
         EXPECT_EQ(halfmove, 4) << c.fen;
         EXPECT_EQ(castle_status[1], 0) << c.fen;
     }
+    // An accepted text leaves no refusal behind.
+    set_fen(START_FEN);
+    EXPECT_EQ(fen_refusal, nullptr);
 }

@@ -84,11 +84,18 @@ TEST_F(PlanMoveTime, MovesToGoDividesTheClockOnceAndKeepsTheBaseTime) {
 }
 
 TEST_F(PlanMoveTime, InfiniteLastsForOneSearchOnly) {
+    // A game whose base time is 5 s, then an unlimited search: during it the
+    // evaluation sees the base time of one day; afterwards the game's own.
+    EXPECT_EQ(plan(300000, 300000), "info string Time for move : 4.0 s (base time 5.0)\n");
     infinite_search = true;
     EXPECT_EQ(plan(60100, 60100), "info string No limit of time, Tarvo will stop in one day !\n");
     EXPECT_EQ(time_for_move, 86400000);
     EXPECT_FALSE(infinite_search);
-    EXPECT_EQ(base_time, 0);
+    EXPECT_TRUE(unlimited_search);
+    EXPECT_EQ(base_time, 86400000);
+    end_move_time();
+    EXPECT_FALSE(unlimited_search);
+    EXPECT_EQ(base_time, 5000);
     movestogo = 10;
     EXPECT_EQ(plan(60100, 60100), "info string Time for move : 6.0 s (moves to go : 10)\n");
     EXPECT_EQ(time_for_move, 6000);

@@ -142,7 +142,7 @@ go wtime 26976 btime 26976
 isready
 quit
 '
-has uci.win.txt 'Tarvo -> id name Tarvo 2.0.0.0 tv'
+has uci.win.txt 'id name Tarvo 2.0.0.0 tv'
 has uci.win.txt 'id author the Tarvo developers'
 has uci.win.txt 'uciok'
 has uci.win.txt 'readyok'
