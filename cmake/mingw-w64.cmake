@@ -1,6 +1,7 @@
 # Cross-compilation for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64).
-# The program uses no threads, so either thread model of the compiler will do;
-# the posix one is preferred when both are installed.
+# The program uses no C++ threads (its one reader thread for standard input
+# is made with the Windows API), so either thread model of the compiler will
+# do; the posix one is preferred when both are installed.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

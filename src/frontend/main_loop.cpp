@@ -11,9 +11,11 @@
 #include "frontend/config.h"
 #include "frontend/console.h"
 #include "frontend/output.h"
+#include "frontend/platform.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/search.h"
 #include "search/tt.h"
 #include "tools/debug.h"
 #include "uci/uci.h"
@@ -87,6 +89,7 @@ void init_program() {
     uci_mode = false;
     init_hash_keys();
     if (use_ttable) tt_allocate();
+    poll_input = poll_analysis_input;
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);
     print_msg(true, "\n        by %s\n", AUTHOR);
     print_msg(true, "\n        Type help to display help !\n");
@@ -94,19 +97,61 @@ void init_program() {
     draw_board(show_board);
 }
 
-bool read_input_line() {
+namespace {
+
+// Lines read during an unlimited search, to be handled after its bestmove,
+// in order. When it is full the search reads no more: the rest waits on
+// standard input, behind these.
+constexpr int PENDING_LINES = 64;
+char pending[PENDING_LINES][INPUT_LINE_SIZE];
+int pending_first = 0;
+int pending_count = 0;
+
+// Reads one line of standard input into line (at most 4095 characters; the
+// rest of a longer line is read and dropped); false at the end of input.
+bool read_stdin_line(char* line) {
     size_t n = 0;
     int ch;
     bool any = false;
-    while ((ch = std::getchar()) != EOF) {
+    while ((ch = read_input_char()) != EOF) {
         any = true;
         if (ch == '\n') break;
-        if (n + 1 < INPUT_LINE_SIZE) input_line[n++] = static_cast<char>(ch);
+        if (n + 1 < INPUT_LINE_SIZE) line[n++] = static_cast<char>(ch);
     }
-    input_line[n] = '\0';
-    if (!any) return false;
+    line[n] = '\0';
+    return any;
+}
+
+}  // namespace
+
+bool read_input_line() {
+    if (pending_count > 0) {
+        copy_text(input_line, INPUT_LINE_SIZE, pending[pending_first]);
+        pending_first = (pending_first + 1) % PENDING_LINES;
+        --pending_count;
+        return true;
+    }
+    if (!read_stdin_line(input_line)) return false;
     log_input_line(input_line);
     return true;
+}
+
+bool poll_analysis_input() {
+    while (pending_count < PENDING_LINES && input_waiting()) {
+        char* line = pending[(pending_first + pending_count) % PENDING_LINES];
+        // The end of the input ends the search; the main loop then meets
+        // it too and ends the program.
+        if (!read_stdin_line(line)) return true;
+        log_input_line(line);
+        if (std::strcmp(line, "stop") == 0) return true;
+        if (std::strcmp(line, "isready") == 0) {
+            print_msg(true, "readyok\n");
+            continue;
+        }
+        if (std::strcmp(line, "quit") == 0 || std::strcmp(line, "q") == 0) quit_program(0);
+        ++pending_count;
+    }
+    return false;
 }
 
 void handle_line(const char* line) {

@@ -15,8 +15,14 @@ extern bool forced_mode;
 extern bool uci_mode;
 
 void init_program();
-// Reads one line of standard input; false at the end of input.
+// Reads the next input line: first those kept during an unlimited search,
+// then standard input; false at the end of input.
 bool read_input_line();
+// During an unlimited search: reads the lines waiting on standard input
+// without waiting for more. "isready" is answered at once, "quit" ends the
+// program, other lines are kept for after the search. True when the search
+// must stop: "stop" or the end of the input.
+bool poll_analysis_input();
 // Handles one input line: a typed move or a command of the three tables.
 void handle_line(const char* line);
 // One pass of the main loop: the engine's turn, the prompt, one line.
