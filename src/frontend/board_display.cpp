@@ -16,18 +16,20 @@ constexpr const char* SEPARATOR = "   |---+---+---+---+---+---+---+---|";
 
 }  // namespace
 
-void display_board(FILE* stream) {
+bool display_board(FILE* stream) {
     const int half = halfmove;
     const int ply = game_ply;
     const int side = active_color;
-    std::fprintf(stream, "\n  %s\n", SEPARATOR);
+    bool ok = std::fprintf(stream, "\n  %s\n", SEPARATOR) >= 0;
     for (int rank = 8; rank >= 1; --rank) {
-        std::fprintf(stream, "   %d |", rank);
-        for (int file = 1; file <= 8; ++file) std::fprintf(stream, " %s |", piece_letter(board[square_of(file, rank)]));
-        if (rank == 3) std::fprintf(stream, " halfmove %d", half);
-        if (rank == 2) std::fprintf(stream, " game_ply %d", ply);
-        if (rank == 1) std::fprintf(stream, side == WHITE ? " WHITE to move" : " BLACK to move");
-        std::fprintf(stream, "\n  %s\n", SEPARATOR);
+        ok &= std::fprintf(stream, "   %d |", rank) >= 0;
+        for (int file = 1; file <= 8; ++file)
+            ok &= std::fprintf(stream, " %s |", piece_letter(board[square_of(file, rank)])) >= 0;
+        if (rank == 3) ok &= std::fprintf(stream, " halfmove %d", half) >= 0;
+        if (rank == 2) ok &= std::fprintf(stream, " game_ply %d", ply) >= 0;
+        if (rank == 1) ok &= std::fprintf(stream, side == WHITE ? " WHITE to move" : " BLACK to move") >= 0;
+        ok &= std::fprintf(stream, "\n  %s\n", SEPARATOR) >= 0;
     }
-    std::fprintf(stream, "       a   b   c   d   e   f   g   h\n");
+    ok &= std::fprintf(stream, "       a   b   c   d   e   f   g   h\n") >= 0;
+    return ok;
 }

@@ -2,5 +2,5 @@
 
 #include <cstdio>
 
-// Writes the board diagram to the stream.
-void display_board(FILE* stream);
+// Writes the board diagram to the stream; false when a write failed.
+bool display_board(FILE* stream);

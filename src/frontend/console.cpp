@@ -46,17 +46,39 @@ void list_game() {
     }
 }
 
+// The help text goes out in pieces of at most 4095 characters, one piece per
+// line for the usual short lines, so that a line of any length is printed
+// whole. Only the first character of a line makes it a comment.
 void print_help() {
     FILE* file = std::fopen(HELP_FILE_PATH, "r");
     if (!file) {
         print_msg(true, "   ERROR : %s can't open the help file %s !\n", PROGRAM_NAME, HELP_FILE_PATH);
         return;
     }
-    static char line[4096];
-    bool newline = false;
-    while (read_text_line(file, line, sizeof line, &newline)) {
-        if (line[0] == '#') continue;
-        print_msg(true, "%s%s", line, newline ? "\n" : "");
+    static char piece[4096];
+    size_t n = 0;
+    bool line_start = true;
+    bool comment = false;
+    int ch;
+    while ((ch = std::fgetc(file)) != EOF) {
+        if (line_start) comment = ch == '#';
+        line_start = ch == '\n';
+        if (comment || ch == '\0') continue;
+        if (ch == '\n' && n > 0 && piece[n - 1] == '\r') --n;  // CR LF ends a line as LF does
+        piece[n++] = static_cast<char>(ch);
+        if (ch != '\n' && n + 1 < sizeof piece) continue;
+        // A carriage return at the end of a full piece waits for the next
+        // character, which may be its line feed.
+        const bool hold_cr = ch == '\r';
+        if (hold_cr) --n;
+        piece[n] = '\0';
+        print_msg(true, "%s", piece);
+        n = 0;
+        if (hold_cr) piece[n++] = '\r';
+    }
+    if (n > 0) {
+        piece[n] = '\0';
+        print_msg(true, "%s", piece);
     }
     std::fclose(file);
 }

@@ -62,7 +62,7 @@ void play_typed_move(const char* line) {
 
 void draw_board(bool screen) {
     if (screen) display_board(stdout);
-    if (use_log && log_file) display_board(log_file);
+    if (use_log && log_file) check_log_write(display_board(log_file));
 }
 
 void report_fen_refusal() {
@@ -82,7 +82,7 @@ void init_program() {
     std::srand(64);
     read_config_file();
     if (use_log && !open_log()) {
-        std::printf("\n   ERROR : %s can't open the log file %s !\n", PROGRAM_NAME, LOG_FILE_PATH);
+        std::printf(LOG_OPEN_ERROR, PROGRAM_NAME, LOG_FILE_PATH);
         quit_program(1);
     }
     forced_mode = false;

@@ -7,6 +7,14 @@
 
 FILE* log_file = nullptr;
 
+void check_log_write(bool ok) {
+    if (ok || !log_file) return;
+    // A full disk stays full: report once and write no more into the log.
+    std::printf(LOG_WRITE_ERROR, PROGRAM_NAME, LOG_FILE_PATH);
+    std::fclose(log_file);  // what it failed to write is already reported
+    log_file = nullptr;
+}
+
 int print_msg(bool screen, const char* format, ...) {
     char small[8192];
     va_list args;
@@ -24,11 +32,16 @@ int print_msg(bool screen, const char* format, ...) {
     }
     va_end(again);
     if (length < 0) return 0;
+    const auto size = static_cast<size_t>(length);
     int written = 0;
-    if (screen) written = static_cast<int>(std::fwrite(text, 1, static_cast<size_t>(length), stdout));
+    if (screen) written = static_cast<int>(std::fwrite(text, 1, size, stdout));
     if (use_log && log_file) {
-        written = static_cast<int>(std::fwrite(text, 1, static_cast<size_t>(length), log_file));
-        std::fflush(log_file);
+        const size_t logged = std::fwrite(text, 1, size, log_file);
+        written = static_cast<int>(logged);
+        // The flush also writes out the input line and board drawings since
+        // the last message, so their failures surface here too.
+        const bool flushed = std::fflush(log_file) == 0;
+        check_log_write(logged == size && flushed && !std::ferror(log_file));
     }
     return written;
 }
@@ -39,10 +52,12 @@ bool open_log() {
 }
 
 void close_log() {
-    if (log_file) std::fclose(log_file);
+    if (!log_file) return;
+    const bool closed = std::fclose(log_file) == 0;
     log_file = nullptr;
+    if (!closed) std::printf(LOG_WRITE_ERROR, PROGRAM_NAME, LOG_FILE_PATH);
 }
 
 void log_input_line(const char* line) {
-    if (use_log && log_file) std::fprintf(log_file, "\nInput  : %s\n", line);
+    if (use_log && log_file) check_log_write(std::fprintf(log_file, "\nInput  : %s\n", line) >= 0);
 }

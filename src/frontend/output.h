@@ -5,6 +5,9 @@
 
 inline constexpr const char* PROGRAM_NAME = "Tarvo";
 inline constexpr const char* LOG_FILE_PATH = "log/log_file.txt";
+// The log's own errors go straight to standard output, never into the log.
+inline constexpr const char* LOG_OPEN_ERROR = "\n   ERROR : %s can't open the log file %s !\n";
+inline constexpr const char* LOG_WRITE_ERROR = "\n   ERROR : %s can't write the log file %s !\n";
 
 extern FILE* log_file;
 
@@ -23,7 +26,13 @@ int print_msg(bool screen, const char* format, ...) __attribute__((format(TARVO_
 
 // Opens the log for writing; false when it cannot be opened.
 bool open_log();
+// Closes the log; a failure to close it is reported like a failed write.
 void close_log();
+
+// Takes the outcome of a write into the log. The first failure prints one
+// error naming the log straight to standard output and closes the log: the
+// run goes on without it.
+void check_log_write(bool ok);
 
 // Writes an input line into the log as "\nInput  : %s\n".
 void log_input_line(const char* line);

@@ -16,6 +16,10 @@ int dump_count;
 
 namespace {
 
+// The dump file's errors: the program name, then the path.
+constexpr const char* CANT_OPEN_DUMP = "\n   ERROR : %s can't open the dump file %s !\n";
+constexpr const char* CANT_WRITE_DUMP = "\n   ERROR : %s can't write the dump file %s !\n";
+
 char file_letter(int s) { return static_cast<char>('a' + square_file[s] - 1); }
 
 // List entries are named by colour * 17 + entry number, the same value in
@@ -105,7 +109,7 @@ void write_board_table(FILE* f) {
 void write_dump(const char* caption) {
     FILE* f = std::fopen(DUMP_FILE_PATH, "a");
     if (!f) {
-        print_msg(true, "\n   ERROR : %s can't open the dump file %s !\n", PROGRAM_NAME, DUMP_FILE_PATH);
+        print_msg(true, CANT_OPEN_DUMP, PROGRAM_NAME, DUMP_FILE_PATH);
         return;
     }
     ++dump_count;
@@ -123,9 +127,17 @@ void write_dump(const char* caption) {
     std::fprintf(f, "* History of hash positions :\n");
     for (int i = 0; i <= game_ply; ++i)
         std::fprintf(f, "  h_position_history[%2d] : %16llx\n", i, static_cast<unsigned long long>(h_position_history[i]));
+    // A failed write leaves the stream's error indicator set: one test
+    // before the close covers the whole block.
+    const bool write_failed = std::ferror(f) != 0;
+    const bool closed = std::fclose(f) == 0;
+    if (write_failed || !closed) {
+        --dump_count;  // the count is of the dumps really written
+        print_msg(true, CANT_WRITE_DUMP, PROGRAM_NAME, DUMP_FILE_PATH);
+        return;
+    }
     if (std::strcmp(caption, COMMAND_LINE_CAPTION) == 0)
         print_msg(true, "\n   Data are written in %s (%d).\n", DUMP_FILE_PATH, dump_count);
-    std::fclose(f);
 }
 
 void check_piece_lists(const char* label) {

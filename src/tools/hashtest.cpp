@@ -18,6 +18,12 @@
 
 namespace {
 
+// The test's errors about its files: the program name, then the path.
+constexpr const char* CANT_OPEN_LAN =
+    "\n   ERROR : %s can't open the LAN games file,\n           you can build it with the pgn command.\n";
+constexpr const char* CANT_OPEN_RESULT = "\n   ERROR : %s can't open the hash test file !\n           (%s)\n";
+constexpr const char* CANT_WRITE_RESULT = "\n   ERROR : %s can't write the hash test file !\n           (%s)\n";
+
 constexpr int SIGNATURE_PLIES = 512;
 using Signature = std::array<uint32_t, 9>;
 
@@ -101,14 +107,12 @@ void test_game(HashTestRun& run, const char* line, bool newline) {
 void hash_test() {
     FILE* in = std::fopen(lan_games_file_path, "r");
     if (!in) {
-        print_msg(true, "\n   ERROR : %s can't open the LAN games file,\n           you can build it with the pgn command.\n",
-                  PROGRAM_NAME);
+        print_msg(true, CANT_OPEN_LAN, PROGRAM_NAME);
         return;
     }
     FILE* out = std::fopen(HASH_TEST_FILE_PATH, "w");
     if (!out) {
-        print_msg(true, "\n   ERROR : %s can't open the hash test file !\n           (%s)\n", PROGRAM_NAME,
-                  HASH_TEST_FILE_PATH);
+        print_msg(true, CANT_OPEN_RESULT, PROGRAM_NAME, HASH_TEST_FILE_PATH);
         std::fclose(in);
         return;
     }
@@ -132,7 +136,13 @@ void hash_test() {
     }
     std::fputs("\n", stdout);
     std::fclose(in);
-    std::fclose(out);
+    // A failed write leaves the stream's error indicator set: one test
+    // before the close covers every block of the run.
+    const bool write_failed = std::ferror(out) != 0;
+    const bool written = std::fclose(out) == 0 && !write_failed;
+    if (!written) print_msg(true, CANT_WRITE_RESULT, PROGRAM_NAME, HASH_TEST_FILE_PATH);
+    // The counts hold whatever became of the file; only its mention needs it.
     print_msg(true, "\n   %s has detected %d collision(s) for %d games.\n", PROGRAM_NAME, run.collisions, run.games);
-    if (run.collisions != 0) print_msg(true, "   The result is written in the hash test file %s.\n", HASH_TEST_FILE_PATH);
+    if (run.collisions != 0 && written)
+        print_msg(true, "   The result is written in the hash test file %s.\n", HASH_TEST_FILE_PATH);
 }

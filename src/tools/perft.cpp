@@ -14,6 +14,10 @@
 
 namespace {
 
+// The tree file's errors: the program name, then the path.
+constexpr const char* CANT_OPEN_TREE = "\n   ERROR : %s can't open the tree file !\n           (%s )\n";
+constexpr const char* CANT_WRITE_TREE = "\n   ERROR : %s can't write the tree file !\n           (%s )\n";
+
 // A number in the line from index start on (blanks and a sign allowed).
 bool number_at(const char* line, size_t start, int& value) {
     if (std::strlen(line) <= start) return false;
@@ -76,8 +80,7 @@ void tree_command(const char* line) {
     if (with_file) {
         file = std::fopen(TREE_FILE_PATH, "w");
         if (!file)
-            print_msg(true, "\n   ERROR : %s can't open the tree file !\n           (%s )\n", PROGRAM_NAME,
-                      TREE_FILE_PATH);
+            print_msg(true, CANT_OPEN_TREE, PROGRAM_NAME, TREE_FILE_PATH);
     }
     uint64_t step = 1;
     for (int i = 0; i < depth; ++i) step *= 8;
@@ -89,10 +92,18 @@ void tree_command(const char* line) {
     const clock_t end = read_clock();
     print_msg(true, "\n\n   %llu legal moves were generated in %.2f s\n", static_cast<unsigned long long>(counter),
               clock_seconds(begin, end));
-    if (with_file) {
-        if (file) std::fclose(file);
-        print_msg(true, "\n   To see the generated tree, see the file : %s\n", TREE_FILE_PATH);
+    if (!with_file) return;
+    // A failed write leaves the stream's error indicator set, so one test
+    // before the close covers every line of the walk.
+    if (file) {
+        const bool write_failed = std::ferror(file) != 0;
+        const bool closed = std::fclose(file) == 0;
+        if (write_failed || !closed) {
+            print_msg(true, CANT_WRITE_TREE, PROGRAM_NAME, TREE_FILE_PATH);
+            return;
+        }
     }
+    print_msg(true, "\n   To see the generated tree, see the file : %s\n", TREE_FILE_PATH);
 }
 
 void test_command(const char* line) {

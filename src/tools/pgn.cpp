@@ -15,6 +15,12 @@
 
 namespace {
 
+// The converter's errors about its files: the program name, then the path.
+// The output messages speak of the LAN games file also when it is a book.
+constexpr const char* CANT_OPEN_PGN = "\n   ERROR : %s can't open the pgn games file !\n           (%s)\n";
+constexpr const char* CANT_OPEN_OUTPUT = "\n   ERROR : %s can't open the output lan games file !\n           (%s)\n";
+constexpr const char* CANT_WRITE_OUTPUT = "\n   ERROR : %s can't write the output lan games file !\n           (%s)\n";
+
 constexpr size_t TOKEN_SIZE = 64;
 
 bool is_file(char ch) { return ch >= 'a' && ch <= 'h'; }
@@ -90,24 +96,34 @@ struct Conversion {
     int max_ply;
     int games = 0;
     int rejected = 0;
-    bool first_line = true;
+    int written = 0;  // lines known to be in the file
     char line[GAME_TEXT_SIZE];
 };
 
-void end_of_game(Conversion& c, GameText& g) {
+// One LAN line, flushed at once: a line counts as written only once the
+// file has taken it.
+bool write_line(Conversion& c) {
+    if (c.written > 0 && std::fputc('\n', c.out) == EOF) return false;
+    if (std::fputs(c.line, c.out) == EOF) return false;
+    return std::fflush(c.out) == 0;
+}
+
+// False when the line could not be written.
+bool end_of_game(Conversion& c, GameText& g) {
     ++c.games;
     if (c.games % 100 == 0) {
         std::fputc('.', stdout);
         if (c.games % 5000 == 0) std::fputs("\n   ", stdout);
     }
-    if (!g.overflow && g.length > 10 && convert_game(g.text, c.max_ply, c.line, sizeof c.line)) {
-        if (!c.first_line) std::fputc('\n', c.out);
-        std::fputs(c.line, c.out);
-        c.first_line = false;
-    } else {
-        ++c.rejected;
-    }
+    const bool accepted = !g.overflow && g.length > 10 && convert_game(g.text, c.max_ply, c.line, sizeof c.line);
     g.clear();
+    if (!accepted) {
+        ++c.rejected;
+        return true;
+    }
+    if (!write_line(c)) return false;
+    ++c.written;
+    return true;
 }
 
 // The character rules, in their order. Returns true when a game ended.
@@ -243,14 +259,12 @@ bool convert_game(const char* text, int max_ply, char* line, size_t line_size) {
 void convert_pgn_games(const char* output_path, int max_ply) {
     FILE* in = std::fopen(pgn_games_file_path, "r");
     if (!in) {
-        print_msg(true, "\n   ERROR : %s can't open the pgn games file !\n           (%s)\n", PROGRAM_NAME,
-                  pgn_games_file_path);
+        print_msg(true, CANT_OPEN_PGN, PROGRAM_NAME, pgn_games_file_path);
         return;
     }
     FILE* out = std::fopen(output_path, "w");
     if (!out) {
-        print_msg(true, "\n   ERROR : %s can't open the output lan games file !\n           (%s)\n", PROGRAM_NAME,
-                  output_path);
+        print_msg(true, CANT_OPEN_OUTPUT, PROGRAM_NAME, output_path);
         std::fclose(in);
         return;
     }
@@ -264,12 +278,15 @@ void convert_pgn_games(const char* output_path, int max_ply) {
     c.max_ply = max_ply;
     c.games = 0;
     c.rejected = 0;
-    c.first_line = true;
+    c.written = 0;
     static GameText g;
     g.clear();
     Filter filter;
+    // A full disk stays full: the first line that cannot be written ends
+    // the conversion.
+    bool writing = true;
     int ch;
-    while ((ch = std::fgetc(in)) != EOF) {
+    while (writing && (ch = std::fgetc(in)) != EOF) {
         if (ch == '\r') {
             // CR LF is a line end, whatever platform wrote the file.
             const int next = std::fgetc(in);
@@ -279,11 +296,14 @@ void convert_pgn_games(const char* output_path, int max_ply) {
                 std::ungetc(next, in);
             }
         }
-        if (filter.feed(ch, g)) end_of_game(c, g);
+        if (filter.feed(ch, g)) writing = end_of_game(c, g);
     }
     new_game();
-    print_msg(true, "\n\n   %s write %d games in file %s.\n   (Games rejected : %d)\n", PROGRAM_NAME,
-              c.games - c.rejected, output_path, c.rejected);
     std::fclose(in);
-    std::fclose(out);
+    const bool closed = std::fclose(out) == 0;
+    if (!writing || !closed) print_msg(true, CANT_WRITE_OUTPUT, PROGRAM_NAME, output_path);
+    // A file that fails to close may have lost any of its lines.
+    if (!closed) c.written = 0;
+    print_msg(true, "\n\n   %s write %d games in file %s.\n   (Games rejected : %d)\n", PROGRAM_NAME, c.written,
+              output_path, c.rejected);
 }

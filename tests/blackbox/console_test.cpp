@@ -146,6 +146,22 @@ TEST(ConsoleHelp, PrintsTheFileWithoutComments) {
     EXPECT_EQ(r.out, startup_text() + P + text + P + text + P + CONSOLE_END);
 }
 
+// Lines longer than one read of 4095 characters come out whole: one with a
+// "#" just past the first 4095 characters (no comment: only the start of a
+// line decides), one whose CR LF falls across that boundary, and a long
+// comment that is dropped whole.
+TEST(ConsoleHelp, LongLinesArePrintedWhole) {
+    const std::string hash_inside = std::string(4095, 'a') + "#" + std::string(5904, 'b');
+    const std::string cr_at_boundary = std::string(8189, 'c');
+    TarvoDir dir;
+    dir.write_file("etc/help_file.txt", "short one\n" + hash_inside + "\n" + cr_at_boundary + "\r\n#" +
+                                            std::string(5000, 'd') + "\nshort two\n");
+    const RunResult r = dir.run("help\nb\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, startup_text() + P + "short one\n" + hash_inside + "\n" + cr_at_boundary + "\nshort two\n" + P +
+                         start_board() + P + CONSOLE_END);
+}
+
 TEST(ConsoleMakebook, BuildsTheBookOfTheColour) {
     TarvoDir dir;
     dir.write_config(default_test_config() +

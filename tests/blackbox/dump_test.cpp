@@ -143,4 +143,15 @@ TEST(Dump, FileCannotBeOpened) {
     EXPECT_EQ(r.out, startup_text() + PROMPT + error + PROMPT + error + PROMPT + "\n");
 }
 
+// Every write of the block fails: each dump names the file and none is
+// reported as written.
+TEST(Dump, FileCannotBeWritten) {
+    TarvoDir dir;
+    dir.link(DUMP_PATH, "/dev/full");
+    const RunResult r = dir.run("d\ndump\nb\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string error = "\n   ERROR : Tarvo can't write the dump file log/dump_file.txt !\n";
+    EXPECT_EQ(r.out, startup_text() + PROMPT + error + PROMPT + error + PROMPT + start_board() + PROMPT + "\n");
+}
+
 }  // namespace

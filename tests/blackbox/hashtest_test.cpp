@@ -11,11 +11,12 @@ const std::string PGN_PATH = "games.pgn";
 const std::string LAN_PATH = "games.lan";
 const std::string RESULT_PATH = "log/hash_test.txt";
 
-std::string test_text(const std::string& dots, int collisions, int games) {
+// What "htest" prints; error comes between the progress and the summary.
+std::string test_text(const std::string& dots, int collisions, int games, const std::string& error = "") {
     return "\n   Please wait, the test is running ...\n   (File of games : " + PGN_PATH +
            ")\n"
            "\n   Each point equal 100 games, a line 5000 games.\n   " +
-           dots + "\n" + "\n   Tarvo has detected " + std::to_string(collisions) + " collision(s) for " +
+           dots + "\n" + error + "\n   Tarvo has detected " + std::to_string(collisions) + " collision(s) for " +
            std::to_string(games) + " games.\n";
 }
 
@@ -106,6 +107,17 @@ TEST_F(HashTestFixture, ResultFileCannotBeCreated) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, startup_text() + PROMPT + "\n   ERROR : Tarvo can't open the hash test file !\n           (" +
                          RESULT_PATH + ")\n" + PROMPT + "\n");
+}
+
+// The error block of the invalid move cannot be written: the error names
+// the file, the counts stand, and the test's run ends normally.
+TEST_F(HashTestFixture, ResultFileCannotBeWritten) {
+    dir.write_file(LAN_PATH, "e2e4 e7e5 \nd2d4 d7d5 e2e5 \n");
+    dir.link(RESULT_PATH, "/dev/full");
+    const RunResult r = dir.run("htest\nb\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string error = "\n   ERROR : Tarvo can't write the hash test file !\n           (" + RESULT_PATH + ")\n";
+    EXPECT_EQ(r.out, startup_text() + PROMPT + test_text("", 0, 2, error) + PROMPT + start_board() + PROMPT + "\n");
 }
 
 // The game in progress is replaced by the start position.

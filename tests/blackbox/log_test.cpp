@@ -65,6 +65,19 @@ TEST_F(LogFile, EndOfInputLeavesACompleteLog) {
     EXPECT_EQ(log(), startup_text() + PROMPT + input_entry("b") + start_board() + PROMPT);
 }
 
+// The first write into the log (the banner's first line) fails: one error
+// naming the log goes to the screen, and the run goes on without the log.
+TEST_F(LogFile, WriteFailureIsReportedOnce) {
+    dir.link("log/log_file.txt", "/dev/full");
+    const RunResult r = dir.run("force\ne2e4\nhello\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string first_line = "\n        Tarvo 2.0.0.0 tv";
+    ASSERT_EQ(startup_text().compare(0, first_line.size(), first_line), 0);
+    EXPECT_EQ(r.out, first_line + "\n   ERROR : Tarvo can't write the log file log/log_file.txt !\n" +
+                         startup_text().substr(first_line.size()) + PROMPT + FORCED_ON + PROMPT + BOARD_E4 + PROMPT +
+                         unknown_input("hello") + PROMPT + CONSOLE_END);
+}
+
 TEST(NoLog, NothingIsCreatedUnderLog) {
     TarvoDir dir;
     const RunResult r = dir.run("force\ne2e4\nb\nc\nquit\n");

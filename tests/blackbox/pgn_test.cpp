@@ -11,15 +11,16 @@ namespace {
 const std::string PGN_PATH = "games.pgn";
 const std::string LAN_PATH = "log/games.lan";
 
-// Everything one conversion prints, from its first message to its summary.
-std::string conversion_text(const std::string& output, int max_ply, const std::string& dots, int written,
+// Everything one conversion prints, from its first message to its summary;
+// progress is what comes between the two: the dots and any write error.
+std::string conversion_text(const std::string& output, int max_ply, const std::string& progress, int written,
                             int rejected) {
     return "\n   The initial position will be set on the board.\n"
            "\n   Games are read from file " +
            PGN_PATH + "\n   (Max ply : " + std::to_string(max_ply) +
            ")\n"
            "\n   Each point equal 100 games, a line 5000 games.\n   " +
-           dots + "\n\n   Tarvo write " + std::to_string(written) + " games in file " + output +
+           progress + "\n\n   Tarvo write " + std::to_string(written) + " games in file " + output +
            ".\n   (Games rejected : " + std::to_string(rejected) + ")\n";
 }
 
@@ -208,5 +209,36 @@ TEST_F(PgnFixture, ResetsDoNotWipeAnUntouchedTable) {
     EXPECT_EQ(r.out, startup_text() + PROMPT + conversion_text(LAN_PATH, 256, "..........", 1000, 0) + PROMPT + "\n");
     EXPECT_EQ(dir.read_file(LAN_PATH), lan);
 }
+
+// An output file that takes no line: the conversion stops at the first game,
+// names the file and counts nothing as written; the program goes on.
+struct WriteFailureCase {
+    const char* name;
+    const char* path_key;  // the output path, pointed at /dev/full
+    const char* command;
+    int max_ply;
+};
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+const WriteFailureCase WRITE_FAILURES[] = {
+    {"LanGamesFile", "lan_games_file_path", "pgn", 256},
+    {"BookFile", "white_book_path", "makebook w 20", 20},
+};
+
+struct WriteFailureTest : PgnFixture, ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(WriteFailureTest, NothingCountsAsWritten) {
+    const WriteFailureCase& c = GetParam();
+    dir.set_key(c.path_key, "/dev/full");
+    dir.write_file(PGN_PATH, SHORT_GAME + "\n" + SHORT_GAME + "\n" + SHORT_GAME);
+    const RunResult r = dir.run(std::string(c.command) + "\nb\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string error = "\n   ERROR : Tarvo can't write the output lan games file !\n           (/dev/full)\n";
+    EXPECT_EQ(r.out, startup_text() + PROMPT + conversion_text("/dev/full", c.max_ply, error, 0, 0) + PROMPT +
+                         start_board() + PROMPT + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pgn, WriteFailureTest, ::testing::ValuesIn(WRITE_FAILURES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

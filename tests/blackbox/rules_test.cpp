@@ -154,6 +154,22 @@ TEST(RulesTree, DepthTwoFile) {
     EXPECT_EQ(dir.read_file("log/tree_file.txt"), expected);
 }
 
+// Depth 1 fails only when the file is closed, depth 2 already during the
+// walk: either way the count stands, the error names the file and the
+// closing message is not printed.
+TEST(RulesTree, FileCannotBeWritten) {
+    TarvoDir dir;
+    dir.link("log/tree_file.txt", "/dev/full");
+    const RunResult r = dir.run("tree y 1\ntree y 2\nb\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string error = "\n   ERROR : Tarvo can't write the tree file !\n           (log/tree_file.txt )\n";
+    EXPECT_EQ(without_times(r.out), startup_text() + PROMPT + "\n   Each point all 8 moves, a line for 256 moves\n\n   " +
+                                        progress(20, 8) + "\n\n   20 legal moves were generated in T s\n" + error +
+                                        PROMPT + "\n   Each point all 64 moves, a line for 2048 moves\n\n   " +
+                                        progress(420, 64) + "\n\n   420 legal moves were generated in T s\n" + error +
+                                        PROMPT + start_board() + PROMPT + "\n");
+}
+
 TEST(RulesTree, DepthFiveCountsWithoutFile) {
     // 20 + 400 + 8902 + 197281 + 4865609 moves met on the way.
     const unsigned long long total = 5072212;

@@ -92,6 +92,10 @@ void TarvoDir::remove(const std::string& relative) const {
     fs::remove_all(fs::path(dir_) / relative, ec);
 }
 
+void TarvoDir::link(const std::string& relative, const std::string& target) const {
+    fs::create_symlink(target, fs::path(dir_) / relative);
+}
+
 void TarvoDir::write_config(const std::string& content) const { write_file("etc/config_file.txt", content); }
 
 void TarvoDir::set_key(const std::string& key, const std::string& value) {

@@ -23,6 +23,9 @@ public:
     std::string read_file(const std::string& relative) const;
     bool exists(const std::string& relative) const;
     void remove(const std::string& relative) const;
+    // Makes relative a symbolic link to target, such as /dev/full for a
+    // file whose every write fails.
+    void link(const std::string& relative, const std::string& target) const;
 
     // Replaces the configuration file; set_key changes one key of the
     // default test configuration (or adds it).
