@@ -8,6 +8,7 @@
 struct RunResult {
     std::string out;  // everything written to standard output
     int status = -1;  // exit status, or -1 when killed by the time limit
+    double cpu_seconds = 0;  // processor time of the run, the engine's own clock
 };
 
 class TarvoDir {
