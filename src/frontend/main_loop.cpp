@@ -10,6 +10,7 @@
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/console.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
@@ -19,8 +20,6 @@
 #include "uci/uci.h"
 
 char input_line[INPUT_LINE_SIZE] = "no input yet";
-bool forced_mode;
-bool uci_mode;
 void (*quit_hook)(int status) = nullptr;
 
 namespace {

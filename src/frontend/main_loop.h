@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+// The loop tests the mode flags; the commands that include this header switch them.
+#include "frontend/modes.h"
+
 inline constexpr const char* VERSION = "2.0.0.0 tv";
 inline constexpr const char* AUTHOR = "the Tarvo developers";
 constexpr size_t INPUT_LINE_SIZE = 4096;
@@ -11,8 +14,6 @@ constexpr size_t INPUT_LINE_SIZE = 4096;
 inline constexpr const char* GAME_TOO_LONG = "ERROR : The game is too long, no more moves can be played.\n";
 
 extern char input_line[INPUT_LINE_SIZE];
-extern bool forced_mode;
-extern bool uci_mode;
 
 void init_program();
 // Reads one line of standard input; false at the end of input.

@@ -6,6 +6,7 @@
 #include "frontend/board_display.h"
 #include "frontend/config.h"
 #include "frontend/main_loop.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "position/position.h"
 #include "search/search.h"

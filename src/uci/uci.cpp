@@ -7,6 +7,7 @@
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/main_loop.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
