@@ -11,6 +11,7 @@
 #include "frontend/config.h"
 #include "frontend/console.h"
 #include "frontend/modes.h"
+#include "frontend/quit.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
@@ -20,7 +21,6 @@
 #include "uci/uci.h"
 
 char input_line[INPUT_LINE_SIZE] = "no input yet";
-void (*quit_hook)(int status) = nullptr;
 
 namespace {
 
@@ -117,18 +117,4 @@ bool main_loop_step() {
     if (!read_input_line()) return false;
     handle_line(input_line);
     return true;
-}
-
-void quit_program(int status) {
-    if (quit_hook) quit_hook(status);
-    tt_free();
-    if (log_file) close_log();
-    if (!uci_mode) {
-        std::fputs("\n", stdout);
-        std::fflush(stdout);
-        // Under Windows this waits for a key; elsewhere the shell reports
-        // that there is no such command and returns at once.
-        [[maybe_unused]] const int status_of_pause = std::system("pause");
-    }
-    std::exit(status);
 }

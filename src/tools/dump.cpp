@@ -5,8 +5,8 @@
 
 #include "frontend/board_display.h"
 #include "frontend/config.h"
-#include "frontend/main_loop.h"
 #include "frontend/modes.h"
+#include "frontend/quit.h"
 #include "frontend/output.h"
 #include "position/position.h"
 #include "search/search.h"
