@@ -11,8 +11,8 @@
 #include "frontend/config.h"
 #include "frontend/console.h"
 #include "frontend/modes.h"
-#include "frontend/quit.h"
 #include "frontend/output.h"
+#include "frontend/quit.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -79,7 +79,7 @@ void init_program() {
     forced_mode = false;
     uci_mode = false;
     init_hash_keys();
-    if (use_ttable) tt_allocate();
+    if (use_ttable && !tt_allocate()) quit_without_table();
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);
     print_msg(true, "\n        by %s\n", AUTHOR);
     print_msg(true, "\n        Type help to display help !\n");

@@ -22,3 +22,8 @@ void quit_program(int status) {
     }
     std::exit(status);
 }
+
+void quit_without_table() {
+    print_msg(true, "   ERROR : %s can't allocate memory for the transposition table.\n", PROGRAM_NAME);
+    quit_program(1);
+}

@@ -10,3 +10,8 @@
 // harness that drives handle_line inside its own process sets it to leave by
 // an exception instead of ending the process; the hook must not return.
 extern void (*quit_hook)(int status);
+
+// The transposition table could not be allocated: the error message, then
+// the exit with status 1. The table only reports the failure; its callers
+// (the start-up, the option Hash, the debugging commands "T" and "S") end here.
+[[noreturn]] void quit_without_table();

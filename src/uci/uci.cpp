@@ -98,7 +98,7 @@ void uci_setoption(const char* line) {
             ttable_size = parse_int(words[1]);
             tt_free();
             tt_entries = 1;
-            tt_allocate();
+            if (!tt_allocate()) quit_without_table();
         } else if (std::strcmp(words[1], "false") == 0) {
             use_book = false;
         } else if (std::strcmp(words[1], "true") == 0) {

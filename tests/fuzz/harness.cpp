@@ -83,7 +83,7 @@ void ensure_init() {
     quit_hook = throw_quit;
     init_hash_keys();
     read_config_file();
-    tt_allocate();
+    if (!tt_allocate()) std::abort();
     small_table_entries = tt_entries;
 }
 
@@ -119,7 +119,7 @@ void reset_engine() {
     if (!ttable || tt_entries != small_table_entries) {
         tt_free();
         tt_entries = 1;
-        tt_allocate();
+        if (!tt_allocate()) std::abort();
     }
     forced_mode = false;
     uci_mode = false;
