@@ -16,7 +16,7 @@
 #include "position/position.h"
 #include "search/tt.h"
 #include "tools/pgn.h"
-#include "uci/uci.h"
+#include "uci/new_game.h"
 
 namespace {
 

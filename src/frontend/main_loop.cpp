@@ -18,6 +18,7 @@
 #include "position/position.h"
 #include "search/tt.h"
 #include "tools/debug.h"
+#include "uci/new_game.h"
 #include "uci/uci.h"
 
 char input_line[INPUT_LINE_SIZE] = "no input yet";
@@ -60,10 +61,6 @@ void play_typed_move(const char* line) {
 void draw_board(bool screen) {
     if (screen) display_board(stdout);
     if (use_log && log_file) display_board(log_file);
-}
-
-void set_start_position() {
-    if (!read_fen(start_position)) read_fen(STANDARD_START_POSITION);
 }
 
 void init_program() {

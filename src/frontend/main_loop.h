@@ -28,6 +28,3 @@ bool main_loop_step();
 
 // Draws the board on the screen (when screen is true) and into the log.
 void draw_board(bool screen);
-// Sets up start_position as a new game does, falling back on the standard
-// initial position when the configured one is refused.
-void set_start_position();

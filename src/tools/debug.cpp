@@ -20,8 +20,8 @@
 #include "tools/dump.h"
 #include "tools/hashtest.h"
 #include "tools/perft.h"
+#include "uci/new_game.h"
 #include "uci/timeman.h"
-#include "uci/uci.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/tt.h"
+#include "uci/new_game.h"
 #include "uci/timeman.h"
 
 namespace {
@@ -135,12 +136,6 @@ void uci_go(const char* line) {
 }
 
 }  // namespace
-
-void new_game() {
-    set_start_position();
-    base_time = 0;
-    if (use_ttable) tt_clear();
-}
 
 bool uci_command(const char* line) {
     if (starts_with(line, "debug")) return true;

@@ -27,6 +27,7 @@
 #include "search/tt.h"
 #include "tools/hashtest.h"
 #include "tools/pgn.h"
+#include "uci/new_game.h"
 #include "uci/timeman.h"
 #include "uci/uci.h"
 
