@@ -150,9 +150,15 @@ extern int castle_status[HISTORY_SIZE];
 extern int ep_square[HISTORY_SIZE];
 extern int halfmove;
 extern int fullmove;
+// Two saved copies of the fifty-move counter, both written by make_move.
+// halfmove_stack, indexed by search_ply, belongs to the search: unmake_move
+// restores halfmove from it. Every move made outside a search shares one
+// index (search_ply stays at 0 before the first search and 1 after it), so
+// it holds nothing useful for game moves once the next one is made.
+// halfmove_before, indexed by game_ply, belongs to the game: undo_game_move
+// (the console's "replay") reads it to give a game move taken back its own
+// counter back.
 extern int halfmove_stack[HISTORY_SIZE];
-// halfmove before the move of each ply, so that a game move taken back at
-// the console gets its own counter back (halfmove_stack is reused by searches).
 extern int halfmove_before[HISTORY_SIZE];
 extern uint64_t h_position;
 extern uint64_t h_position_history[HISTORY_SIZE];
