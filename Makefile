@@ -37,7 +37,7 @@ windows:
 
 # Speed figures of a release build: perft walk, generator test and fixed-depth searches.
 bench: build
-	./$(BUILD)/tests/bench/tarvo_bench
+	$(BUILD)/tests/bench/tarvo_bench
 
 
 # The whole suite against a build with AddressSanitizer and
