@@ -11,14 +11,22 @@ FUZZ_DIR := $(CURDIR)/build-fuzz
 
 all: build
 
+# The program alone needs no GoogleTest; "make test" stops at the
+# configuration with a clear message when it is missing.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE) -DTARVO_REQUIRE_GTEST=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/tarvo
+run:
+	$(CONFIGURE) -DTARVO_REQUIRE_GTEST=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target tarvo
+	$(BUILD)/tarvo
 
-test: build
+test:
+	$(CONFIGURE) -DTARVO_REQUIRE_GTEST=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Cross-build of the Windows console program with MinGW-w64: $(BUILD_WINDOWS)/tarvo.exe.
@@ -29,14 +37,14 @@ windows:
 
 # Speed figures of a release build: perft walk, generator test and fixed-depth searches.
 bench: build
-	./$(BUILD)/tests/bench/tarvo_bench
+	$(BUILD)/tests/bench/tarvo_bench
 
 
 # The whole suite against a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer; a finding aborts the process, which fails the
 # test that ran it.
 sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_REQUIRE_GTEST=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && TARVO_SANITIZED=1 \
 	    ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1 \

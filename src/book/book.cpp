@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontend/config.h"
-#include "frontend/main_loop.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/platform.h"
 #include "frontend/text.h"

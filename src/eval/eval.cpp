@@ -244,6 +244,27 @@ int game_phase_of(int c) {
     return OPENING;
 }
 
+// One colour's terms, and where each is computed:
+//   material        pawns: the 100 in pawn_terms; knights, bishops, rooks and
+//                   queens: piece_square_sum (values of piece_square.h, summed
+//                   by build_piece_lists, make_move and unmake_move); kings 0.
+//   piece squares   pawns: pawn_table in pawn_terms; knights and bishops:
+//                   piece_square_sum; rooks and queens: none; kings:
+//                   king_table or king_end_table in king_terms.
+//   pawn terms      backward, isolated, doubled, passed, supported passed:
+//                   pawn_terms, summed into pawn_score by find_pawn_structure
+//                   (cached per pawn placement and phase).
+//   rook terms      seventh rank, open and half-open file: the rook loop here.
+//   queen term      queen_terms, in the opening.
+//   king terms      castled or no longer able to castle: king_terms; the pawn
+//                   shield: shield_terms, cached by king_shield.
+//   blocked centre pawns: blocked_centre_pawns, in the opening.
+//   end-game trading and repetition rules: evaluate, on the difference of
+//   the two sides.
+// It reads game_phase, pawn_score, pawn_count, rear_pawn_rank and pawn_entry,
+// which evaluate sets (find_pawn_structure) before calling it, so it is
+// meaningful only inside evaluate.
+//
 // The pawns come from the pawn cache, the knights, bishops and the material
 // of rooks and queens from the sum the position keeps; only the rooks,
 // queens and kings are visited, for their terms beyond that.

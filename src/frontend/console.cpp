@@ -9,13 +9,14 @@
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/main_loop.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/tt.h"
 #include "tools/pgn.h"
-#include "uci/uci.h"
+#include "uci/new_game.h"
 
 namespace {
 

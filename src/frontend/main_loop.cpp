@@ -10,20 +10,20 @@
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/console.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/platform.h"
+#include "frontend/quit.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "tools/debug.h"
+#include "uci/new_game.h"
 #include "uci/uci.h"
 
 char input_line[INPUT_LINE_SIZE] = "no input yet";
-bool forced_mode;
-bool uci_mode;
-void (*quit_hook)(int status) = nullptr;
 
 namespace {
 
@@ -65,16 +65,6 @@ void draw_board(bool screen) {
     if (use_log && log_file) check_log_write(display_board(log_file));
 }
 
-void report_fen_refusal() {
-    print_msg(true, uci_mode ? "info string ERROR : %s\n" : "\n   ERROR : %s\n", fen_refusal);
-}
-
-void set_start_position() {
-    if (read_fen(start_position)) return;
-    report_fen_refusal();
-    read_fen(STANDARD_START_POSITION);
-}
-
 void init_program() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
@@ -88,7 +78,7 @@ void init_program() {
     forced_mode = false;
     uci_mode = false;
     init_hash_keys();
-    if (use_ttable) tt_allocate();
+    if (use_ttable && !tt_allocate()) quit_without_table();
     poll_input = poll_analysis_input;
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);
     print_msg(true, "\n        by %s\n", AUTHOR);
@@ -169,18 +159,4 @@ bool main_loop_step() {
     if (!read_input_line()) return false;
     handle_line(input_line);
     return true;
-}
-
-void quit_program(int status) {
-    if (quit_hook) quit_hook(status);
-    tt_free();
-    if (log_file) close_log();
-    if (!uci_mode) {
-        std::fputs("\n", stdout);
-        std::fflush(stdout);
-        // Under Windows this waits for a key; elsewhere the shell reports
-        // that there is no such command and returns at once.
-        [[maybe_unused]] const int status_of_pause = std::system("pause");
-    }
-    std::exit(status);
 }

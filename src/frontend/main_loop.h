@@ -1,7 +1,12 @@
-// Start-up, the main input loop and the way out of the program.
+// Start-up and the main input loop.
 #pragma once
 
 #include <cstddef>
+
+// The loop tests the mode flags; the commands that include this header switch
+// them and leave through quit_program.
+#include "frontend/modes.h"
+#include "frontend/quit.h"
 
 inline constexpr const char* VERSION = "2.0.0.0 tv";
 inline constexpr const char* AUTHOR = "the Tarvo developers";
@@ -11,8 +16,6 @@ constexpr size_t INPUT_LINE_SIZE = 4096;
 inline constexpr const char* GAME_TOO_LONG = "ERROR : The game is too long, no more moves can be played.\n";
 
 extern char input_line[INPUT_LINE_SIZE];
-extern bool forced_mode;
-extern bool uci_mode;
 
 void init_program();
 // Reads the next input line: first those kept during an unlimited search,
@@ -28,16 +31,6 @@ void handle_line(const char* line);
 // One pass of the main loop: the engine's turn, the prompt, one line.
 // Returns false at the end of input.
 bool main_loop_step();
-[[noreturn]] void quit_program(int status);
-// When set, quit_program calls it first, before releasing anything. A test
-// harness that drives handle_line inside its own process sets it to leave by
-// an exception instead of ending the process; the hook must not return.
-extern void (*quit_hook)(int status);
 
 // Draws the board on the screen (when screen is true) and into the log.
 void draw_board(bool screen);
-// Reports why the FEN reader refused its last text, in the style of the mode.
-void report_fen_refusal();
-// Sets up start_position as a new game does, falling back on the standard
-// initial position when the configured one is refused.
-void set_start_position();

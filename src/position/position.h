@@ -93,7 +93,12 @@ inline constexpr int directions[19] = {0, 10, 11, 1, -9, -10, -11, -1, 9, 21, 12
 
 inline constexpr int opposite_direction[9] = {0, 5, 6, 7, 8, 1, 2, 3, 4};
 
-// Per piece code: element 0 = slides, element 1 unused, 2..9 = indices into directions.
+// Per piece code: element 0 = slides, element 1 unused, elements 2..9 are the
+// eight move slots, slot k (k = 1..8) at element k + 1, each an index into
+// directions or 0. For the bishop, rook, queen and king, slot k holds 0 or k
+// itself, so element i + 1 == i means "moves along step i" (the attack test
+// relies on it). A pawn's slots 1 and 2 (elements 2, 3) are its single and
+// double push, slots 3 and 4 (elements 4, 5) its two capture steps.
 inline constexpr int piece_rules[16][10] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 5, 18, 4, 6, 0, 0, 0, 0},        // black pawn
@@ -145,9 +150,15 @@ extern int castle_status[HISTORY_SIZE];
 extern int ep_square[HISTORY_SIZE];
 extern int halfmove;
 extern int fullmove;
+// Two saved copies of the fifty-move counter, both written by make_move.
+// halfmove_stack, indexed by search_ply, belongs to the search: unmake_move
+// restores halfmove from it. Every move made outside a search shares one
+// index (search_ply stays at 0 before the first search and 1 after it), so
+// it holds nothing useful for game moves once the next one is made.
+// halfmove_before, indexed by game_ply, belongs to the game: undo_game_move
+// (the console's "replay") reads it to give a game move taken back its own
+// counter back.
 extern int halfmove_stack[HISTORY_SIZE];
-// halfmove before the move of each ply, so that a game move taken back at
-// the console gets its own counter back (halfmove_stack is reused by searches).
 extern int halfmove_before[HISTORY_SIZE];
 extern uint64_t h_position;
 extern uint64_t h_position_history[HISTORY_SIZE];

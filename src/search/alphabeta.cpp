@@ -2,7 +2,6 @@
 // check extension, null move, and the quiescence search at the horizon.
 #include "frontend/config.h"
 #include "eval/eval.h"
-#include "frontend/main_loop.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/tt.h"

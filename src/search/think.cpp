@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "frontend/config.h"
-#include "frontend/main_loop.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/platform.h"
 #include "movegen/movegen.h"

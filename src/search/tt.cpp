@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "frontend/config.h"
-#include "frontend/main_loop.h"
-#include "frontend/output.h"
 
 TTEntry* ttable = nullptr;
 uint64_t tt_entries = 1;
@@ -20,7 +18,9 @@ bool tt_dirty = false;
 // The size is computed in 64-bit arithmetic and the requested megabytes are
 // clamped to the range announced to GUIs (4 to 1024): larger sizes would
 // wrap the historical 32-bit sizing or ask for more memory than can be had.
-void tt_allocate() {
+// A failed allocation leaves an empty table and is reported to the caller,
+// which decides what the failure means (at present: the end of the program).
+bool tt_allocate() {
     if (ttable_size < TT_MIN_SIZE) ttable_size = TT_MIN_SIZE;
     if (ttable_size > TT_MAX_SIZE) ttable_size = TT_MAX_SIZE;
     const uint64_t limit = static_cast<uint64_t>(ttable_size) * 16384;
@@ -28,13 +28,13 @@ void tt_allocate() {
     tt_mask = tt_entries - 1;
     ttable = static_cast<TTEntry*>(std::calloc(tt_entries, sizeof(TTEntry)));
     if (!ttable) {
-        print_msg(true, "   ERROR : %s can't allocate memory for the transposition table.\n", PROGRAM_NAME);
         tt_entries = 1;
         tt_mask = 0;
-        quit_program(1);
+        return false;
     }
     tt_address = 0;
     tt_dirty = false;
+    return true;
 }
 
 void tt_free() {

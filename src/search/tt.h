@@ -30,7 +30,10 @@ extern uint64_t tt_entries;
 extern uint64_t tt_mask;
 extern uint64_t tt_address;
 
-void tt_allocate();
+// Allocates the table of ttable_size megabytes (clamped to 4..1024); the slot
+// count doubles up from tt_entries, so a resize sets it back to 1 first.
+// False when the memory cannot be had.
+[[nodiscard]] bool tt_allocate();
 void tt_free();
 void tt_clear();
 // Percentage of slots filled since the last clear.

@@ -9,9 +9,9 @@
 #include "frontend/board_display.h"
 #include "frontend/config.h"
 #include "frontend/console.h"
-#include "frontend/main_loop.h"
 #include "frontend/output.h"
 #include "frontend/platform.h"
+#include "frontend/quit.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -20,8 +20,8 @@
 #include "tools/dump.h"
 #include "tools/hashtest.h"
 #include "tools/perft.h"
+#include "uci/new_game.h"
 #include "uci/timeman.h"
-#include "uci/uci.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr const char* DEBUG_MODE_ONLY = "\n   Only available in debug mode.\n";
 void switch_ttable() {
     use_ttable = !use_ttable;
     // A table switched on must exist before the next search uses it.
-    if (use_ttable && !ttable) tt_allocate();
+    if (use_ttable && !ttable && !tt_allocate()) quit_without_table();
 }
 
 void search_test(const char* line) {
@@ -51,7 +51,7 @@ void search_test(const char* line) {
     Move best;
     think(best);
     read_config_file();
-    if (use_ttable && !ttable) tt_allocate();
+    if (use_ttable && !ttable && !tt_allocate()) quit_without_table();
     print_search_timing();
 }
 

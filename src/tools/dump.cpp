@@ -5,8 +5,9 @@
 
 #include "frontend/board_display.h"
 #include "frontend/config.h"
-#include "frontend/main_loop.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
+#include "frontend/quit.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "search/tt.h"

@@ -14,7 +14,7 @@
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "uci/uci.h"
+#include "uci/new_game.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
-#include "uci/uci.h"
+#include "uci/new_game.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "frontend/config.h"
-#include "frontend/main_loop.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/platform.h"
 #include "position/position.h"

@@ -7,11 +7,13 @@
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/main_loop.h"
+#include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/tt.h"
+#include "uci/new_game.h"
 #include "uci/timeman.h"
 
 namespace {
@@ -107,7 +109,7 @@ void uci_setoption(const char* line) {
             ttable_size = parse_int(words[1]);
             tt_free();
             tt_entries = 1;
-            tt_allocate();
+            if (!tt_allocate()) quit_without_table();
         } else if (std::strcmp(words[1], "false") == 0) {
             use_book = false;
         } else if (std::strcmp(words[1], "true") == 0) {
@@ -170,12 +172,6 @@ void uci_go(const char* line) {
 }
 
 }  // namespace
-
-void new_game() {
-    set_start_position();
-    base_time = 0;
-    if (use_ttable) tt_clear();
-}
 
 bool uci_command(const char* line) {
     if (starts_with(line, "debug")) return true;

@@ -47,7 +47,7 @@ inline void bench_setup(int table_mb = 64) {
     tt_free();
     tt_entries = 1;
     ttable_size = table_mb;
-    tt_allocate();
+    if (!tt_allocate()) std::abort();
 }
 
 // Searches the position to exactly depth plies through think() and returns

@@ -27,6 +27,7 @@
 #include "search/tt.h"
 #include "tools/hashtest.h"
 #include "tools/pgn.h"
+#include "uci/new_game.h"
 #include "uci/timeman.h"
 #include "uci/uci.h"
 
@@ -83,7 +84,7 @@ void ensure_init() {
     quit_hook = throw_quit;
     init_hash_keys();
     read_config_file();
-    tt_allocate();
+    if (!tt_allocate()) std::abort();
     small_table_entries = tt_entries;
 }
 
@@ -119,7 +120,7 @@ void reset_engine() {
     if (!ttable || tt_entries != small_table_entries) {
         tt_free();
         tt_entries = 1;
-        tt_allocate();
+        if (!tt_allocate()) std::abort();
     }
     forced_mode = false;
     uci_mode = false;

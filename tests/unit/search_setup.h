@@ -67,7 +67,7 @@ inline void default_search_settings() {
     if (!ttable) {
         ttable_size = 4;
         tt_entries = 1;
-        tt_allocate();
+        ASSERT_TRUE(tt_allocate());
     }
     tt_clear();
 }

@@ -9,7 +9,7 @@ void allocate(int megabytes) {
     tt_free();
     ttable_size = megabytes;
     tt_entries = 1;
-    tt_allocate();
+    ASSERT_TRUE(tt_allocate());
 }
 
 struct SizeCase {

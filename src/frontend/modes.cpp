@@ -1,0 +1,4 @@
+#include "frontend/modes.h"
+
+bool forced_mode;
+bool uci_mode;

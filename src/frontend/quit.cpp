@@ -1,0 +1,29 @@
+#include "frontend/quit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontend/modes.h"
+#include "frontend/output.h"
+#include "search/tt.h"
+
+void (*quit_hook)(int status) = nullptr;
+
+void quit_program(int status) {
+    if (quit_hook) quit_hook(status);
+    tt_free();
+    if (log_file) close_log();
+    if (!uci_mode) {
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+        // Under Windows this waits for a key; elsewhere the shell reports
+        // that there is no such command and returns at once.
+        [[maybe_unused]] const int status_of_pause = std::system("pause");
+    }
+    std::exit(status);
+}
+
+void quit_without_table() {
+    print_msg(true, "   ERROR : %s can't allocate memory for the transposition table.\n", PROGRAM_NAME);
+    quit_program(1);
+}
