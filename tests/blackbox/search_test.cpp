@@ -349,6 +349,26 @@ TEST_F(DebugCommands, SearchTestOutputStaysOutOfTheLogUntilTheSettingsReturn) {
     EXPECT_NE(log.find("\nInput  : e\n\n   Evaluation :  0.00\n"), std::string::npos);
 }
 
+// Without the table, a node of the quiescence search on the previous line
+// that has no tactical move leaves the line: the nodes after it are ordered
+// without the line's bonus. The fixed counts follow from that rule.
+TEST_F(DebugCommands, SearchTestLeavesThePreviousLineAtAQuietLeaf) {
+    dir.set_key("use_ttable", "no");
+    dir.set_key("show_board", "no");
+    const std::string out =
+        run_console("position fen rnbqkbnr/pp1ppppp/8/2p5/4P3/2P5/PP1P1PPP/RNBQKBNR b KQkq - 0 2\nS 2\n");
+    const Thinking t = split_thinking(out, false);
+    ASSERT_GE(t.rows.size(), 2u) << out;
+    // The new best move of iteration 2, then the line after the iteration.
+    for (const Row& r : {t.rows[t.rows.size() - 2], t.rows.back()}) {
+        EXPECT_EQ(r.depth, 2);
+        EXPECT_EQ(r.score, " 0.03");
+        EXPECT_EQ(r.nodes, 194);
+        EXPECT_EQ(r.line, "g8f6 d2d3 ");
+    }
+    EXPECT_NE(t.rest.find(" - Nodes 194 ("), std::string::npos) << t.rest;
+}
+
 TEST_F(DebugCommands, SearchTestIsReproducible) {
     const std::string out = run_console("S 5\nS 5\n");
     const std::regex nodes_line("Nodes (\\d+) \\(");

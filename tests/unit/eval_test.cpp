@@ -203,6 +203,36 @@ TEST_P(RepetitionRule, Penalty) {
 INSTANTIATE_TEST_SUITE_P(Clocks, RepetitionRule, testing::ValuesIn(repetition_cases),
                          [](const testing::TestParamInfo<RepetitionCase>& info) { return info.param.name; });
 
+// An unlimited search has a base time of one day: the opponent's clock is
+// then far below six base times and the rule is off while it runs; the
+// game's base time is back for the next timed search.
+TEST(Evaluation, RepetitionRuleIsOffDuringAnUnlimitedSearch) {
+    // The position of Nb3 against a bare king, met again four plies later.
+    load_position("4k3/8/8/8/8/1N6/8/4K3 w - - 10 1");
+    for (const char* m : {"b3d2", "e8d8", "d2b3", "d8e8"}) play(m);
+    EXPECT_FALSE(is_repetition());
+    ASSERT_EQ(repeats, 1);
+    start_piece_count = piece_count;
+    uci_mode = true;
+    computer_color = WHITE;
+    testing::internal::CaptureStdout();
+    wtime = 60000;  // base time 1 s: the opponent's 600 s exceed six of them
+    btime = 600000;
+    plan_move_time();
+    const int timed = evaluate();
+    infinite_search = true;
+    plan_move_time();
+    const int unlimited = evaluate();
+    end_move_time();
+    const int timed_again = evaluate();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(timed, 284);
+    EXPECT_EQ(unlimited, 300);
+    EXPECT_EQ(timed_again, 284);
+    uci_mode = false;
+    reset_clocks();
+}
+
 TEST(Evaluation, RepetitionRuleNeedsAScoreAbove150) {
     // v = 100 (Nd4 against b5, d6): no penalty whatever the clocks.
     load_position("4k3/8/3p4/1p6/3N4/8/8/4K3 w - - 0 1");

@@ -76,6 +76,22 @@ TEST_F(Search, QuiescenceStandsPatOrKeepsAlpha) {
     EXPECT_EQ(nodes, 0u);
 }
 
+// On the previous iteration's line, a node without a tactical move holds no
+// move of that line: the flag goes, as scoring the empty list would clear
+// it, and the nodes searched after it get no bonus of the line.
+TEST_F(Search, QuiescenceWithoutTacticalMovesLeavesThePreviousLine) {
+    load_position(STANDARD_START_POSITION);
+    search_ply = 2;
+    follow_pv = true;
+    EXPECT_EQ(quiesce(-50, 50), 0);
+    EXPECT_FALSE(follow_pv);
+    // Standing pat at or above beta returns before any list is made.
+    follow_pv = true;
+    EXPECT_EQ(quiesce(-50, -10), 0);
+    EXPECT_TRUE(follow_pv);
+    follow_pv = false;
+}
+
 TEST_F(Search, QuiescenceWinsTheHangingQueenAndRecordsTheCapture) {
     // White to move takes the undefended queen d5 with the pawn e4.
     load_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
