@@ -18,6 +18,7 @@ int winc;
 int binc;
 int movestogo;
 bool infinite_search;
+bool untimed_search;
 int base_time;
 int time_for_move;
 clock_t start_time;
@@ -154,11 +155,13 @@ void plan_move_time() {
     const int opponent = computer_color == WHITE ? btime : wtime;
     if (given_movetime != NO_MOVETIME) {
         infinite_search = false;
+        untimed_search = false;
         plan_fixed_move_time(own, given_movetime);
         return;
     }
-    if (infinite_search) {
+    if (infinite_search || untimed_search) {
         infinite_search = false;
+        untimed_search = false;
         plan_unlimited();
         return;
     }

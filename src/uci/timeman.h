@@ -12,6 +12,10 @@ extern int winc;
 extern int binc;
 extern int movestogo;
 extern bool infinite_search;
+// A "go" bounded by depth or nodes alone (no clock, no move time): no time
+// limit either, and "stop" is read as during "go infinite". Consumed like
+// infinite_search.
+extern bool untimed_search;
 extern int base_time;
 extern int time_for_move;
 extern clock_t start_time;

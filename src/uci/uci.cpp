@@ -134,11 +134,12 @@ void uci_go(const char* line) {
     bool has_movetime = false;
     bool has_depth = false;
     bool has_nodes = false;
-    const Limit limits[] = {{"wtime", &wtime, nullptr},
-                            {"btime", &btime, nullptr},
+    bool has_clock = false;
+    const Limit limits[] = {{"wtime", &wtime, &has_clock},
+                            {"btime", &btime, &has_clock},
                             {"winc", &winc, nullptr},
                             {"binc", &binc, nullptr},
-                            {"movestogo", &movestogo, nullptr},
+                            {"movestogo", &movestogo, &has_clock},
                             {"movetime", &given_movetime, &has_movetime},
                             {"depth", &given_depth, &has_depth},
                             {"nodes", &given_nodes, &has_nodes}};
@@ -167,6 +168,10 @@ void uci_go(const char* line) {
     if (has_movetime) movetime = given_movetime > 0 ? given_movetime : 0;
     if (has_depth) depth_limit = given_depth > 0 ? given_depth : 1;
     if (has_nodes) node_limit = given_nodes > 0 ? given_nodes : 1;
+    // "go depth N" or "go nodes N" without a clock: searched to that limit,
+    // with no time limit (and "stop" read), not cut at the forced iterations
+    // by the empty clock.
+    untimed_search = (has_depth || has_nodes) && !has_clock && !has_movetime;
     computer_color = active_color;
     computer_plays();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
 #include "referee.h"
 #include "tarvo_runner.h"
 
@@ -266,17 +267,45 @@ std::string without_timing(const std::string& out) {
 }
 
 // "go depth 2": iterations 1 and 2 only, though the configuration forces
-// four; the last of them is shown as the forced ones are.
+// four; the last of them is shown as the forced ones are. Alone it has no
+// time limit; with the clocks it plans from them as usual.
 TEST(UciGo, DepthIsHonoured) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"go depth 2", "info string No limit of time, Tarvo will stop in one day !\n"},
+        {"go wtime 300000 btime 300000 depth 2", "info string Time for move : 4.0 s (base time 5.0)\n"},
+    };
+    for (const auto& [go, plan] : cases) {
+        TarvoDir dir;
+        const RunResult r = dir.run(std::string("uci\nposition startpos\n") + go + "\nquit\n");
+        const std::string out = after_uciok(r.out);
+        EXPECT_EQ(out.rfind(std::string("info string Tarvo is in the opening.\n") + plan, 0), 0u) << out;
+        EXPECT_GE(lines_starting(out, "info depth 2 ").size(), 1u) << out;
+        EXPECT_EQ(lines_starting(out, "info depth 3 ").size(), 0u) << out;
+        EXPECT_EQ(lines_starting(out, "info depth 1 ").size(), 0u) << out;
+        EXPECT_EQ(only_bestmove(out).size(), 4u) << out;
+    }
+}
+
+// "go depth 6" without a clock reaches depth 6 (an empty clock would
+// otherwise stop it after the four forced iterations). The input stays open
+// meanwhile, as a GUI's does: such a search reads it, and its end would stop
+// the search as "stop" does.
+TEST(UciGo, DepthWithoutAClockIsSearchedToTheEnd) {
     TarvoDir dir;
-    const RunResult r = dir.run("uci\nposition startpos\ngo depth 2\nquit\n");
-    const std::string out = after_uciok(r.out);
-    EXPECT_EQ(out.rfind("info string Tarvo is in the opening.\ninfo string Time for move : 0.0 s (base time 0.0)\n", 0),
-              0u)
-        << out;
-    EXPECT_GE(lines_starting(out, "info depth 2 ").size(), 1u) << out;
-    EXPECT_EQ(lines_starting(out, "info depth 3 ").size(), 0u) << out;
-    EXPECT_EQ(lines_starting(out, "info depth 1 ").size(), 0u) << out;
+    Process engine({TARVO_BINARY}, dir.path());
+    engine.send("uci");
+    engine.send("position startpos");
+    engine.send("go depth 6");
+    std::string out;
+    while (const auto line = engine.read_line(60000)) {
+        out += *line + "\n";
+        if (line->rfind("bestmove ", 0) == 0) break;
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.finish(10000), 0);
+    out = after_uciok(out);
+    EXPECT_GE(lines_starting(out, "info depth 6 ").size(), 1u) << out;
+    EXPECT_EQ(lines_starting(out, "info depth 7 ").size(), 0u) << out;
     EXPECT_EQ(only_bestmove(out).size(), 4u) << out;
 }
 
