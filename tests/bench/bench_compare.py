@@ -274,6 +274,9 @@ def report(args, trees, searches, fish, stockfish):
     paired = median([t / f for t, f in zip(tarvo_wall, fish_wall)])
     print(f"  Tarvo median {median(tarvo_wall):.3f} s, Stockfish median {median(fish_wall):.3f} s, "
           f"Tarvo/Stockfish {median(tarvo_wall) / median(fish_wall):.2f} (paired {paired:.2f}; lower is better)")
+    base_wall = [t["wall"] for t in trees["base"]]
+    print(f"  (the base, in the same rounds: median {median(base_wall):.3f} s, "
+          f"base/Stockfish {median(base_wall) / median(fish_wall):.2f})")
     print(f"  leaf count of Stockfish: {fish[0]['moves']} (Tarvo counts the moves of every level: "
           f"{trees['new'][0]['moves']})")
 
