@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lines fen config pgn book lan
 FUZZ_DIR := $(CURDIR)/build-fuzz
 
-.PHONY: all build run test bench windows sanitize fuzz clean
+.PHONY: all build run test bench bench-compare windows sanitize fuzz clean
 
 all: build
 
@@ -39,6 +39,14 @@ windows:
 bench: build
 	$(BUILD)/tests/bench/tarvo_bench
 
+# The same measures for an older revision and the current tree, run in turn:
+# make bench-compare BASE=<git revision> [ROUNDS=n]. The base is built in
+# build-compare/ (kept for the next call with the same revision).
+bench-compare:
+	@test -n "$(BASE)" || { echo "usage: make bench-compare BASE=<git revision> [ROUNDS=n]"; exit 2; }
+	$(MAKE) build
+	python3 tests/bench/bench_compare.py --base '$(BASE)' --new $(BUILD)/tarvo --jobs $(JOBS) \
+	    $(if $(ROUNDS),--rounds $(ROUNDS))
 
 # The whole suite against a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer; a finding aborts the process, which fails the
@@ -67,4 +75,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_WINDOWS) build-sanitize build-fuzz
+	rm -rf $(BUILD) $(BUILD_WINDOWS) build-sanitize build-fuzz build-compare

@@ -193,6 +193,92 @@ bool move_keeps_king_safe(const Move& m, bool mover_was_in_check) {
     return !slider_behind(k, m.from, a);
 }
 
+namespace {
+
+// A bishop, rook or queen of colour c on square s that shares a line with
+// the king on square k: a check when nothing stands between, a pin when only
+// one piece of the king's side does.
+void look_along_line(KingDanger& d, int s, int c) {
+    const int k = d.king;
+    const int step = delta_table[s - k + DELTA_OFFSET].step;
+    uint64_t line = square_bit[s];
+    int blocker = 0;
+    // The square differences of a 10-file board repeat across its edge: a
+    // false line meets a border square (never empty) and ends the walk.
+    for (int x = k + step; x != s; x += step) {
+        const int v = board[x];
+        if (v != EMPTY) {
+            if (blocker != 0 || v == OFF_BOARD || color_of(v) == c) return;
+            blocker = x;
+        }
+        line |= square_bit[x];
+    }
+    if (blocker == 0) {
+        d.evasions = line;
+        ++d.checkers;
+    } else {
+        d.pinned |= square_bit[blocker];
+        d.pin_square[d.pins] = blocker;
+        d.pin_line[d.pins++] = line;
+    }
+}
+
+void add_checker(KingDanger& d, int s) {
+    d.evasions = square_bit[s];
+    ++d.checkers;
+}
+
+}  // namespace
+
+void find_king_danger(KingDanger& d) {
+    const int a = active_color;
+    const int c = a ^ 1;
+    d.king = king_square[a];
+    d.checkers = 0;
+    d.evasions = 0;
+    d.pinned = 0;
+    d.pins = 0;
+    const int k = d.king;
+    const int pawn = make_piece(c, PAWN);
+    const int behind = c == WHITE ? k - 10 : k + 10;
+    if (board[behind - 1] == pawn) add_checker(d, behind - 1);
+    if (board[behind + 1] == pawn) add_checker(d, behind + 1);
+    const Reach& r = reach[k];
+    for (uint64_t b = piece_bits[make_piece(c, KNIGHT)] & r.knight; b != 0; b &= b - 1)
+        add_checker(d, bit_square[std::countr_zero(b)]);
+    const uint64_t queens = piece_bits[make_piece(c, QUEEN)];
+    for (uint64_t b = (piece_bits[make_piece(c, BISHOP)] | queens) & r.diagonal; b != 0; b &= b - 1)
+        look_along_line(d, bit_square[std::countr_zero(b)], c);
+    for (uint64_t b = (piece_bits[make_piece(c, ROOK)] | queens) & r.line; b != 0; b &= b - 1)
+        look_along_line(d, bit_square[std::countr_zero(b)], c);
+    if (d.checkers > 2) d.checkers = 2;
+}
+
+bool watched_move_is_legal(const Move& m, const KingDanger& d) {
+    if (m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG || m.kind == EN_PASSANT) {
+        // Rare, and en passant empties two squares of a line: the full test.
+        make_move(m);
+        const bool legal = move_is_legal(m);
+        unmake_move(m);
+        return legal;
+    }
+    if (m.from == d.king) {
+        // Off its square, the king no longer hides the squares behind it
+        // from a slider that checks it along the line.
+        board[d.king] = EMPTY;
+        const bool attacked = is_attacked(m.to, active_color ^ 1);
+        board[d.king] = make_piece(active_color, KING);
+        return !attacked;
+    }
+    if (d.checkers > 1) return false;
+    const uint64_t to = square_bit[m.to];
+    if (d.checkers == 1 && (d.evasions & to) == 0) return false;
+    if ((d.pinned & square_bit[m.from]) == 0) return true;
+    int i = 0;
+    while (d.pin_square[i] != m.from) ++i;
+    return (d.pin_line[i] & to) != 0;
+}
+
 bool find_legal_move(int code, Move& out) {
     MoveList list;
     const int n = generate_moves(list, false);

@@ -1,6 +1,8 @@
 // "tree": a perft walk that counts the legal moves of every level, with
-// progress dots and an optional file of the tree. "test": the generator,
-// make, legality test and take-back repeated millions of times.
+// progress dots and an optional file of the tree; its last level judges the
+// moves from the checks and pins of the position rather than making them.
+// "test": the generator, make, legality test and take-back repeated
+// millions of times.
 #include "tools/perft.h"
 
 #include <cctype>
@@ -37,27 +39,56 @@ void write_tree_line(FILE* file, int depth, const Move& m) {
     std::fputc('\n', file);
 }
 
+// Adds moves to the counter with a progress dot for every multiple of the
+// step passed on the way, and a count at every multiple of 32 steps, as if
+// they had been added one at a time. The step is a power of two.
+void add_to_counter(uint64_t& counter, uint64_t moves, uint64_t step) {
+    const uint64_t before = counter;
+    counter += moves;
+    const uint64_t dot_mask = step - 1;
+    if ((before | dot_mask) >= counter) return;  // no multiple of the step reached
+    const uint64_t line_mask = 32 * step - 1;
+    for (uint64_t m = (before | dot_mask) + 1; m <= counter; m += step) {
+        std::fputc('.', stdout);
+        if ((m & line_mask) == 0) std::printf(" %6d * 10^6\n   ", static_cast<int>(m / 1000000));
+    }
+}
+
+// The last level of the walk: its moves are counted (and written) but need
+// no position after them, so each is judged from the checks and pins of
+// the position instead of being made and taken back.
+void count_last_level(FILE* file, uint64_t& counter, uint64_t step) {
+    MoveList list;
+    const int n = generate_moves(list, false);
+    if (n == 0) return;
+    KingDanger danger;
+    find_king_danger(danger);
+    uint64_t legal = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (!move_is_legal_unmade(list[i], danger)) continue;
+        ++legal;
+        if (file) write_tree_line(file, 1, list[i]);
+    }
+    add_to_counter(counter, legal, step);
+}
+
 }  // namespace
 
 void perft_tree(FILE* file, int depth, uint64_t& counter, uint64_t step) {
     if (depth == 0) return;
+    if (depth == 1) {
+        count_last_level(file, counter, step);
+        return;
+    }
     MoveList list;
     const int n = generate_moves(list, false);
-    // The step is a power of two (8 to the depth): a mask replaces the division.
-    const uint64_t dot_mask = step - 1;
-    const uint64_t line_mask = 32 * step - 1;
     const int c = active_color;
     const bool in_check = is_attacked(king_square[c], c ^ 1);
     for (int i = 1; i <= n; ++i) {
         const Move& m = list[i];
         make_move(m);
         if (move_keeps_king_safe(m, in_check)) {
-            ++counter;
-            if ((counter & dot_mask) == 0) {
-                std::fputc('.', stdout);
-                if ((counter & line_mask) == 0)
-                    std::printf(" %6d * 10^6\n   ", static_cast<int>(counter / 1000000));
-            }
+            add_to_counter(counter, 1, step);
             if (file) write_tree_line(file, depth, m);
             // Each level keeps its own saved fifty-move counter.
             ++search_ply;

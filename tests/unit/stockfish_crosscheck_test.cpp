@@ -1,6 +1,8 @@
 // Cross-check of the move generator against Stockfish: random legal games
 // from positions rich in castling, en passant and promotions, and at many of
-// their positions our perft compared with Stockfish's "go perft". All the
+// their positions our perft compared with Stockfish's "go perft", both the
+// perft that makes every move and the walk of the "tree" command, which
+// judges the moves of its last level without making them. All the
 // positions go to one Stockfish process as one script.
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <random>
 #include <sstream>
 
+#include "legality_positions.h"
 #include "rules_support.h"
+#include "tools/perft.h"
 
 namespace {
 
@@ -71,10 +75,57 @@ std::string current_fen() {
     return fen;
 }
 
+// The leaves of the tree of this depth, from the walk of the "tree" command:
+// it counts the moves of every level, so the last level is what the walk of
+// this depth counts beyond the walk one level shorter.
+uint64_t tree_leaves(int depth) {
+    const uint64_t no_dots = uint64_t{1} << 57;
+    uint64_t all = 0, above = 0;
+    perft_tree(nullptr, depth, all, no_dots);
+    perft_tree(nullptr, depth - 1, above, no_dots);
+    return all - above;
+}
+
+// What the last level of the walks met: positions with a check, a double
+// check, a pin; and moves of pinned pieces, en passant, castling, promotions.
+struct LastLevel {
+    int checks = 0, double_checks = 0, pins = 0;
+    int pinned_moves = 0, en_passant = 0, castling = 0, promotions = 0;
+};
+
+void survey_last_level(int depth, LastLevel& seen) {
+    MoveList list;
+    const int n = generate_moves(list, false);
+    if (depth == 1) {
+        KingDanger danger;
+        find_king_danger(danger);
+        seen.checks += danger.checkers > 0;
+        seen.double_checks += danger.checkers > 1;
+        seen.pins += danger.pins > 0;
+        for (int i = 1; i <= n; ++i) {
+            seen.pinned_moves += (danger.pinned & square_bit[list[i].from]) != 0;
+            seen.en_passant += list[i].kind == EN_PASSANT;
+            seen.castling += list[i].kind == CASTLE_SHORT || list[i].kind == CASTLE_LONG;
+            seen.promotions += list[i].kind == PROMOTION;
+        }
+        return;
+    }
+    for (int i = 1; i <= n; ++i) {
+        make_move(list[i]);
+        if (move_is_legal(list[i])) {
+            ++search_ply;
+            survey_last_level(depth - 1, seen);
+            --search_ply;
+        }
+        unmake_move(list[i]);
+    }
+}
+
 struct Sample {
     std::string fen;
     int depth;
     uint64_t nodes;
+    uint64_t tree_nodes;  // the same count from the walk of the "tree" command
 };
 
 // Runs the script through one Stockfish process; returns its node counts in order.
@@ -115,17 +166,21 @@ TEST_F(StockfishCrossCheck, RandomGamesAgreeWithStockfishPerft) {
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R w KQkq c6 0 1",
         "4k3/1P1p2P1/8/2P1pP2/2p1Pp2/6p1/1p1P4/4K3 w - e6 0 1",
+        // Either knight's step off its rook's file checks twice.
+        "3k4/4r3/8/4n3/3N4/8/3R4/4K3 w - - 0 1",
     };
     std::mt19937 rng(2024);
     std::vector<Sample> samples;
     int kinds_played[5] = {0, 0, 0, 0, 0};
+    LastLevel seen;
     for (const char* fen : starts) {
         for (int game = 0; game < 8; ++game) {
             set_fen(fen);
             for (int ply = 0; ply < 40; ++ply) {
                 if (ply % 3 == 0) {
                     const int depth = ply % 2 == 0 ? 3 : 2;
-                    samples.push_back({current_fen(), depth, perft(depth)});
+                    samples.push_back({current_fen(), depth, perft(depth), tree_leaves(depth)});
+                    survey_last_level(depth, seen);
                 }
                 MoveList list;
                 const int n = generate_moves(list, false);
@@ -155,9 +210,41 @@ TEST_F(StockfishCrossCheck, RandomGamesAgreeWithStockfishPerft) {
     EXPECT_GT(kinds_played[EN_PASSANT], 0);
     EXPECT_GT(kinds_played[PROMOTION], 0);
     EXPECT_GT(samples.size(), 100u);
+    // And the last level of the walks meets every case of its judgement.
+    EXPECT_GT(seen.checks, 0);
+    EXPECT_GT(seen.double_checks, 0);
+    EXPECT_GT(seen.pins, 0);
+    EXPECT_GT(seen.pinned_moves, 0);
+    EXPECT_GT(seen.en_passant, 0);
+    EXPECT_GT(seen.castling, 0);
+    EXPECT_GT(seen.promotions, 0);
 
     const std::vector<uint64_t> counts = stockfish_counts(program, samples);
     ASSERT_EQ(counts.size(), samples.size()) << "stockfish did not answer every position";
-    for (size_t i = 0; i < samples.size(); ++i)
+    for (size_t i = 0; i < samples.size(); ++i) {
         EXPECT_EQ(samples[i].nodes, counts[i]) << samples[i].fen << " depth " << samples[i].depth;
+        EXPECT_EQ(samples[i].tree_nodes, counts[i]) << samples[i].fen << " depth " << samples[i].depth << " (tree)";
+    }
+}
+
+// The positions made to test the judgement of legality before the move is
+// made: every depth up to the deepest walk, both counts against Stockfish.
+TEST_F(StockfishCrossCheck, LegalityPositionsAgreeWithStockfishPerft) {
+    const std::string program = find_stockfish();
+    if (program.empty()) GTEST_SKIP() << "stockfish is not installed; cross-check skipped";
+    std::vector<Sample> samples;
+    for (const LegalityPosition& p : legality_positions) {
+        if (!p.chess) continue;
+        for (int depth = 1; depth <= LEGALITY_DEPTH; ++depth) {
+            set_fen(p.fen);
+            const uint64_t nodes = perft(depth);
+            samples.push_back({p.fen, depth, nodes, tree_leaves(depth)});
+        }
+    }
+    const std::vector<uint64_t> counts = stockfish_counts(program, samples);
+    ASSERT_EQ(counts.size(), samples.size()) << "stockfish did not answer every position";
+    for (size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(samples[i].nodes, counts[i]) << samples[i].fen << " depth " << samples[i].depth;
+        EXPECT_EQ(samples[i].tree_nodes, counts[i]) << samples[i].fen << " depth " << samples[i].depth << " (tree)";
+    }
 }
