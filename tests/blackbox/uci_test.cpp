@@ -233,7 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "info string ERROR : This is not a possible move (e2e4abcdefghi).\n"}));
 
 TEST(UciGo, MissingArgumentGivesNoMove) {
-    for (const char* line : {"go wtime", "go wtime 1000 btime", "go movestogo", "go infinite winc"}) {
+    for (const char* line : {"go wtime", "go wtime 1000 btime", "go movestogo", "go infinite winc", "go depth",
+                             "go movetime", "go nodes", "go depth 3 nodes", "go infinite movetime",
+                             "go searchmoves e2e4 depth"}) {
         TarvoDir dir;
         const RunResult r = dir.run(std::string("uci\n") + line + "\nquit\n");
         EXPECT_EQ(after_uciok(r.out), "ERROR : Missing argument with uci command.\n") << line;
