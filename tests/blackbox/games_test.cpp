@@ -4,8 +4,6 @@
 // engine library's own rules.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
@@ -13,17 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "polyglot.h"
 #include "process.h"
 #include "referee.h"
 #include "tarvo_runner.h"
 
 namespace {
-
-std::string find_polyglot() {
-    for (const char* path : {"/usr/games/polyglot", "/usr/bin/polyglot", "/usr/local/bin/polyglot"})
-        if (access(path, X_OK) == 0) return path;
-    return "";
-}
 
 // A fixed pseudo-random sequence, so that a failing game can be replayed.
 struct Lcg {
@@ -33,19 +26,6 @@ struct Lcg {
         return state >> 16;
     }
 };
-
-std::optional<std::string> read_until(Process& p, const std::string& prefix, int timeout_ms,
-                                      std::vector<std::string>* seen = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return std::nullopt;
-        auto line = p.read_line(static_cast<int>(left.count()));
-        if (!line) return std::nullopt;
-        if (line->rfind(prefix, 0) == 0) return line;
-        if (seen) seen->push_back(*line);
-    }
-}
 
 bool is_result_line(const std::string& line) {
     return line.rfind("info string 1-0 ", 0) == 0 || line.rfind("info string 0-1 ", 0) == 0 ||
@@ -58,9 +38,7 @@ TEST(Games, PolyglotAdapterPlaysAGameWithLegalMoves) {
     const std::string polyglot = find_polyglot();
     if (polyglot.empty()) GTEST_SKIP() << "polyglot is not installed";
     TarvoDir dir;
-    dir.write_file("polyglot.ini", "[PolyGlot]\nEngineDir = " + dir.path() + "\nEngineCommand = " TARVO_BINARY
-                                   "\nLog = false\n[Engine]\n");
-    Process gui({polyglot, dir.path() + "/polyglot.ini"}, dir.path());
+    Process gui({polyglot, polyglot_ini(dir)}, dir.path());
     gui.send("xboard");
     gui.send("protover 2");
     ASSERT_TRUE(read_until(gui, "feature done=1", 10000)) << "no feature list from polyglot";
@@ -138,8 +116,7 @@ TEST(Games, TwoEnginesPlayEachOtherOverUci) {
         }
         const auto best = read_until(engine, "bestmove ", 15000);
         ASSERT_TRUE(best) << "no bestmove at ply " << plies << " after" << moves;
-        const int used = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        const int used = static_cast<int>(ms_since(start));
         int& own = clock[white_moves ? 0 : 1];
         own = std::max(100, own - used) + INCREMENT;
         const std::string move = best->substr(9);

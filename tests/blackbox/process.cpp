@@ -110,3 +110,17 @@ int Process::finish(int timeout_ms) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+std::optional<std::string> read_until(Process& p, const std::string& prefix, int timeout_ms,
+                                      std::vector<std::string>* seen) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        auto line = p.read_line(static_cast<int>(left.count()));
+        if (!line) return std::nullopt;
+        if (line->rfind(prefix, 0) == 0) return line;
+        if (seen) seen->push_back(*line);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     // The next output line without its line feed, or nothing when the child
     // closed its output or no line came within timeout_ms.
     std::optional<std::string> read_line(int timeout_ms);
+    // True once the child closed its output (it ended) and every line has
+    // been read.
+    bool closed() const { return from_child_ < 0 && pending_.find('\n') == std::string::npos; }
     // Closes the child's standard input and waits for it to end; returns its
     // exit status, or -1 when it had to be killed after timeout_ms.
     int finish(int timeout_ms);
@@ -33,3 +37,14 @@ private:
     std::string pending_;
     bool ended_ = false;
 };
+
+// Reads lines until one begins with prefix and returns it; the lines passed
+// over go to seen when it is given. Nothing when no such line came within
+// timeout_ms or the child closed its output first.
+std::optional<std::string> read_until(Process& p, const std::string& prefix, int timeout_ms,
+                                      std::vector<std::string>* seen = nullptr);
+
+// Milliseconds of wall time since start.
+inline long long ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}

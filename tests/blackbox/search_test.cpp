@@ -11,81 +11,16 @@
 
 #include "console_text.h"
 #include "tarvo_runner.h"
+#include "transcript.h"
 
 namespace {
 
 const std::string UCI_HEADER_END = "uciok\n";
-const std::string LINE_MOVES = R"(((?:[a-h][1-8][a-h][1-8][nbrq]? )*))";
-// "info depth %d score %s %d time %d nodes %d nps %d hashfull %d pv " and the line.
-const std::regex UCI_ROW("info depth (\\d+) score (cp|mate) (-?\\d+) time \\d+ nodes (\\d+) nps \\d+ hashfull (\\d+) pv " +
-                         LINE_MOVES);
-// "   %2d %5.2f %6.1f %10d %3d : " or "   %2d M%-4d %6.1f %10d %3d : ", and the line.
-const std::regex CONSOLE_ROW("   ([ \\d]\\d) ( *-?\\d+\\.\\d\\d|M-?\\d+ *) ([ \\d]{3}\\d\\.\\d) ([ \\d]{9}\\d) ([ \\d]{2}\\d) : " +
-                             LINE_MOVES);
-
-struct Row {
-    int depth = 0;
-    std::string score;  // "cp 35", "mate -2", " 0.35" or "M1   "
-    long long nodes = 0;
-    int fill = 0;
-    std::string line;
-};
-
-struct Thinking {
-    std::vector<Row> rows;
-    std::string rest;  // the output without the thinking lines
-};
-
-// Takes out every whole line that is a thinking line of the given mode.
-Thinking split_thinking(const std::string& out, bool uci) {
-    Thinking t;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        const bool had_newline = !in.eof();
-        std::smatch m;
-        if (std::regex_match(line, m, uci ? UCI_ROW : CONSOLE_ROW)) {
-            Row r;
-            r.depth = std::stoi(m[1]);
-            if (uci) {
-                r.score = m[2].str() + " " + m[3].str();
-                r.nodes = std::stoll(m[4]);
-                r.fill = std::stoi(m[5]);
-                r.line = m[6];
-            } else {
-                r.score = m[2];
-                EXPECT_EQ(r.score.size(), 5u) << line;
-                r.nodes = std::stoll(m[4]);
-                r.fill = std::stoi(m[5]);
-                r.line = m[6];
-            }
-            t.rows.push_back(r);
-        } else {
-            t.rest += line;
-            if (had_newline) t.rest += "\n";
-        }
-    }
-    return t;
-}
-
-// The line printed after each iteration: the last one of its depth.
-std::vector<Row> last_row_per_depth(const Thinking& t) {
-    std::vector<Row> rows;
-    for (const Row& r : t.rows) {
-        if (!rows.empty() && rows.back().depth == r.depth)
-            rows.back() = r;
-        else
-            rows.push_back(r);
-    }
-    return rows;
-}
 
 std::string after(const std::string& out, const std::string& marker) {
     const size_t at = out.find(marker);
     return at == std::string::npos ? std::string() : out.substr(at + marker.size());
 }
-
-std::string first_move(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 class SearchRun : public testing::Test {
 protected:

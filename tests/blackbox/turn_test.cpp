@@ -7,13 +7,9 @@
 
 #include "referee.h"
 #include "tarvo_runner.h"
+#include "transcript.h"
 
 namespace {
-
-std::string after_uciok(const std::string& out) {
-    const size_t at = out.find("uciok\n");
-    return at == std::string::npos ? "<no uciok>" : out.substr(at + 6);
-}
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t n = 0;

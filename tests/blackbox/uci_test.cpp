@@ -10,31 +10,12 @@
 #include "process.h"
 #include "referee.h"
 #include "tarvo_runner.h"
+#include "transcript.h"
 
 namespace {
 
 // "uci" arrives at the console's prompt, whose line it ends first.
 const std::string UCI_ANSWER_HEAD = "\nid name Tarvo 2.0.0.0 tv\nid author the Tarvo developers\n";
-
-// Everything printed after the answer to "uci".
-std::string after_uciok(const std::string& out) {
-    const size_t at = out.find("uciok\n");
-    return at == std::string::npos ? "<no uciok>" : out.substr(at + 6);
-}
-
-std::vector<std::string> lines_starting(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) found.push_back(line);
-    return found;
-}
-
-std::string only_bestmove(const std::string& out) {
-    const auto lines = lines_starting(out, "bestmove ");
-    return lines.size() == 1 ? lines[0].substr(9) : "<" + std::to_string(lines.size()) + " bestmove lines>";
-}
 
 // A quick search: two iterations, always both, whatever the clock.
 void quick_search(TarvoDir& dir) {
@@ -253,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "info string ERROR : This is not a possible move (e2e4abcdefghi).\n"}));
 
 TEST(UciGo, MissingArgumentGivesNoMove) {
-    for (const char* line : {"go wtime", "go wtime 1000 btime", "go movestogo", "go infinite winc"}) {
+    for (const char* line : {"go wtime", "go wtime 1000 btime", "go movestogo", "go infinite winc", "go depth",
+                             "go movetime", "go nodes", "go depth 3 nodes", "go infinite movetime",
+                             "go searchmoves e2e4 depth"}) {
         TarvoDir dir;
         const RunResult r = dir.run(std::string("uci\n") + line + "\nquit\n");
         EXPECT_EQ(after_uciok(r.out), "ERROR : Missing argument with uci command.\n") << line;

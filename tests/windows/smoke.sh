@@ -153,18 +153,64 @@ same uci '
 /^info string search stopped /d
 /^info string Time for move : /d
 /^bestmove /d'
-best=$(sed -n 's/^bestmove \([a-h][1-8][a-h][1-8][nbrq]\{0,1\}\)$/\1/p' "$work/uci.win.txt")
-if [ -z "$best" ]; then
-    fail "uci: tarvo.exe gave no bestmove"
-else
+# check_bestmove NAME MOVES: the one bestmove of NAME.win.txt is legal after
+# MOVES from the start position; leaves it in best.
+check_bestmove() {
+    best=$(sed -n 's/^bestmove \([a-h][1-8][a-h][1-8][nbrq]\{0,1\}\)$/\1/p' "$work/$1.win.txt")
+    if [ -z "$best" ] || [ "$(grep -c '^bestmove ' "$work/$1.win.txt")" -ne 1 ]; then
+        fail "$1: tarvo.exe gave no bestmove, or more than one"
+        return
+    fi
     # The Linux build refuses an illegal move in a position command (exit 1).
     new_dir legal
-    out=$(cd "$work/legal" && printf 'uci\nposition startpos moves e2e4 e7e5 %s\nquit\n' "$best" | "$linux")
+    out=$(cd "$work/legal" && printf 'uci\nposition startpos moves %s %s\nquit\n' "$2" "$best" | "$linux")
     status=$?
     if [ "$status" -ne 0 ] || printf '%s\n' "$out" | grep -q 'ERROR'; then
-        fail "uci: bestmove $best is not legal after e2e4 e7e5"
+        fail "$1: bestmove $best is not legal after the moves '$2'"
     fi
-fi
+}
+
+check_bestmove uci 'e2e4 e7e5'
+uci_best=$best
+
+# Analysis session: "go infinite" goes on until a "stop" that arrives while
+# it searches (sent once its first thinking line has come), and "isready"
+# is answered after the bestmove. Under Windows a thread reads the input for
+# the searching program. The session must end soon after the stop: without
+# it the search would go on for a day.
+new_dir analysis-win
+trap '' PIPE  # a program that died early must fail the check, not end the script
+rm -f "$work/analysis.fifo"
+mkfifo "$work/analysis.fifo" || fail "analysis: mkfifo failed"
+(cd "$work/analysis-win" &&
+    exec timeout 120 "$wine" "$exe" < "$work/analysis.fifo" > "$work/analysis.win" 2> "$work/analysis.win.err") &
+engine=$!
+exec 3> "$work/analysis.fifo"
+printf 'uci\r\nposition startpos\r\ngo infinite\r\n' >&3
+waited=0
+while ! grep -q '^info depth ' "$work/analysis.win" 2> /dev/null && [ "$waited" -lt 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+done
+grep -q '^info depth ' "$work/analysis.win" || fail "analysis: no thinking line from tarvo.exe within 60 s"
+sleep 1
+stopped=$(date +%s)
+printf 'stop\r\nisready\r\nquit\r\n' >&3
+exec 3>&-
+wait "$engine"
+status=$?
+took=$(($(date +%s) - stopped))
+rm -f "$work/analysis.fifo"
+[ "$status" -eq 0 ] || fail "analysis: tarvo.exe exited with $status (stderr in $work/analysis.win.err)"
+[ "$took" -le 20 ] || fail "analysis: tarvo.exe ended $took s after stop"
+lines=$(wc -l < "$work/analysis.win")
+crlf=$(grep -c "$cr\$" "$work/analysis.win")
+[ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] || fail "analysis: $crlf of the $lines lines of tarvo.exe end in CR LF"
+tr -d '\r' < "$work/analysis.win" > "$work/analysis.win.txt"
+has analysis.win.txt 'info string No limit of time, Tarvo will stop in one day !'
+check_bestmove analysis ''
+after_best=$(sed -n '/^bestmove /,$p' "$work/analysis.win.txt" | sed 1d)
+[ "$after_best" = readyok ] || fail "analysis: after the bestmove comes '$after_best', not readyok alone"
 
 # Let this prefix's wine server finish before the test ends.
 if command -v wineserver > /dev/null 2>&1; then wineserver -w; fi
@@ -173,4 +219,4 @@ if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
 fi
-echo "tarvo.exe under Wine agrees with the Linux build (bestmove $best)"
+echo "tarvo.exe under Wine agrees with the Linux build (bestmove $uci_best; after analysis $best)"
