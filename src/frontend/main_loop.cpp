@@ -90,8 +90,9 @@ void init_program() {
 namespace {
 
 // Lines read during an unlimited search, to be handled after its bestmove,
-// in order. When it is full the search reads no more: the rest waits on
-// standard input, behind these.
+// in order. When it is full the search ends as on "stop": a "stop" (or a
+// "quit") behind the waiting lines could otherwise never be read, and the
+// rest of the input then waits on standard input, behind these.
 constexpr int PENDING_LINES = 64;
 char pending[PENDING_LINES][INPUT_LINE_SIZE];
 int pending_first = 0;
@@ -127,7 +128,8 @@ bool read_input_line() {
 }
 
 bool poll_analysis_input() {
-    while (pending_count < PENDING_LINES && input_waiting()) {
+    while (input_waiting()) {
+        if (pending_count == PENDING_LINES) return true;
         char* line = pending[(pending_first + pending_count) % PENDING_LINES];
         // The end of the input ends the search; the main loop then meets
         // it too and ends the program.

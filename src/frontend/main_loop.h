@@ -24,7 +24,8 @@ bool read_input_line();
 // During an unlimited search: reads the lines waiting on standard input
 // without waiting for more. "isready" is answered at once, "quit" ends the
 // program, other lines are kept for after the search. True when the search
-// must stop: "stop" or the end of the input.
+// must stop: "stop", the end of the input, or more lines waiting than can be
+// kept.
 bool poll_analysis_input();
 // Handles one input line: a typed move or a command of the three tables.
 void handle_line(const char* line);

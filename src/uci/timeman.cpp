@@ -89,6 +89,16 @@ void plan_unlimited() {
     print_msg(true, "info string No limit of time, %s will stop in one day !\n", PROGRAM_NAME);
 }
 
+// "go depth N" or "go nodes N" with no clock and no move time: the limit
+// given ends the search, within the longest search time of the
+// configuration (an empty clock would plan 0 ms and stop it after the
+// forced iterations).
+void plan_untimed() {
+    time_for_move = max_search_time;
+    hard_time_limit = max_search_time;
+    print_msg(true, "info string Time for move : %.1f s (no clock)\n", time_for_move / 1000.0);
+}
+
 void plan_fixed_move_time(int own, int given) {
     time_for_move = clamp_int(planned_move_time(given));
     hard_time_limit = time_for_move;
@@ -159,10 +169,15 @@ void plan_move_time() {
         plan_fixed_move_time(own, given_movetime);
         return;
     }
-    if (infinite_search || untimed_search) {
+    if (infinite_search) {
         infinite_search = false;
         untimed_search = false;
         plan_unlimited();
+        return;
+    }
+    if (untimed_search) {
+        untimed_search = false;
+        plan_untimed();
         return;
     }
     plan_by_clocks(own, opponent);

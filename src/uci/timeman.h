@@ -12,9 +12,9 @@ extern int winc;
 extern int binc;
 extern int movestogo;
 extern bool infinite_search;
-// A "go" bounded by depth or nodes alone (no clock, no move time): no time
-// limit either, and "stop" is read as during "go infinite". Consumed like
-// infinite_search.
+// A "go" bounded by depth or nodes alone (no clock, no move time): it is
+// given the longest search time of the configuration instead of the empty
+// clock's 0 ms. Consumed like infinite_search.
 extern bool untimed_search;
 extern int base_time;
 extern int time_for_move;

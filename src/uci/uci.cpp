@@ -169,8 +169,7 @@ void uci_go(const char* line) {
     if (has_depth) depth_limit = given_depth > 0 ? given_depth : 1;
     if (has_nodes) node_limit = given_nodes > 0 ? given_nodes : 1;
     // "go depth N" or "go nodes N" without a clock: searched to that limit,
-    // with no time limit (and "stop" read), not cut at the forced iterations
-    // by the empty clock.
+    // not cut at the forced iterations by the empty clock.
     untimed_search = (has_depth || has_nodes) && !has_clock && !has_movetime;
     computer_color = active_color;
     computer_plays();

@@ -93,8 +93,9 @@ TEST_P(UciGoDepth, LastIterationIsTheGivenDepth) {
 INSTANTIATE_TEST_SUITE_P(
     Limits, UciGoDepth,
     ::testing::Values(
+        // Without a clock: the longest search time of the configuration.
         DepthCase{"OneBelowTheForcedIterations", START, "go depth 1", 4, 1,
-                  "info string Time for move : 0\\.0 s \\(base time 0\\.0\\)"},
+                  "info string Time for move : 3600\\.0 s \\(no clock\\)"},
         DepthCase{"ThreeWithClocks", ITALIAN, "go wtime 300000 btime 300000 depth 3", 4, 3,
                   "info string Time for move : 4\\.0 s \\(base time 5\\.0\\)"},
         DepthCase{"SixBeyondTheForcedIterations", TACTICAL, "go depth 6 wtime 3600000 btime 3600000", 4, 6,
@@ -184,10 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, UciForcedIterations,
                                            "go wtime 300 btime 300"));
 
 // A "go" with a depth or a node count and no clock: for a GUI that is the
-// search's only limit. The engine plans 0 ms for a go without a clock: it
-// starts no iteration beyond the forced ones once a millisecond has passed,
-// and stops one at its first look at the clock (16384 nodes), far from the
-// depth or the nodes asked for.
+// search's only limit. An empty clock alone plans 0 ms, which would end the
+// search after the forced iterations, at its first look at the clock (16384
+// nodes), far from the depth or the nodes asked for.
 struct AloneCase {
     const char* name;
     const char* go;
@@ -197,7 +197,7 @@ struct AloneCase {
 
 class UciGoAlone : public ::testing::TestWithParam<AloneCase> {};
 
-TEST_P(UciGoAlone, DISABLED_IsTheOnlyLimit) {
+TEST_P(UciGoAlone, IsTheOnlyLimit) {
     TarvoDir dir;
     const RunResult r = dir.run(std::string("uci\nposition startpos\n") + GetParam().go + "\nquit\n");
     EXPECT_EQ(r.status, 0);
@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
         // after "stop" waits on the input behind them.
         AnalysisCase{"StopThenTheLinesRead",
                      "position startpos moves e2e4\ngo depth 1\nstop\nisready\nquit\n",
-                     {OPENING, NO_LIMIT, "bestmove", "info string Time for move : 0.0 s (base time 0.0)", "bestmove",
+                     {OPENING, NO_LIMIT, "bestmove", "info string Time for move : 3600.0 s (no clock)", "bestmove",
                       "readyok"},
                      {{}, {"e2e4"}}},
         AnalysisCase{"IsreadyAnsweredBeforeTheBestmove",
@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {OPENING, NO_LIMIT}, {}},
         AnalysisCase{"EndOfInputEndsTheSearchThenTheProgram", "", {OPENING, NO_LIMIT, "bestmove"}, {{}}},
         AnalysisCase{"EndOfInputAfterOtherLines", "isready\nposition startpos moves d2d4\ngo depth 2\n",
-                     {OPENING, NO_LIMIT, "readyok", "bestmove", "info string Time for move : 0.0 s (base time 0.0)",
+                     {OPENING, NO_LIMIT, "readyok", "bestmove", "info string Time for move : 3600.0 s (no clock)",
                       "bestmove"},
                      {{}, {"d2d4"}}}),
     [](const ::testing::TestParamInfo<AnalysisCase>& info) { return std::string(info.param.name); });
@@ -572,9 +572,9 @@ TEST_F(UciLiveAnalysis, QuitEndsTheProgramWithoutABestmove) {
 
 // A GUI may send many lines while the engine analyses (options, its own
 // pings of other kinds); "stop" must still end the search. The engine keeps
-// at most 64 waiting lines and then stops reading, so a "stop" behind them
-// is never seen and the analysis runs on.
-TEST_F(UciLiveAnalysis, DISABLED_StopBehindManyWaitingLinesEndsTheSearch) {
+// at most 64 waiting lines; more end the analysis as "stop" does, so that
+// nothing behind them waits unread.
+TEST_F(UciLiveAnalysis, StopBehindManyWaitingLinesEndsTheSearch) {
     ASSERT_GT(start(), 0) << "no thinking line";
     for (int i = 0; i < 70; ++i) engine.send("debug off");
     const auto asked = std::chrono::steady_clock::now();

@@ -250,11 +250,12 @@ std::string without_timing(const std::string& out) {
 }
 
 // "go depth 2": iterations 1 and 2 only, though the configuration forces
-// four; the last of them is shown as the forced ones are. Alone it has no
-// time limit; with the clocks it plans from them as usual.
+// four; the last of them is shown as the forced ones are. Alone it has the
+// longest search time of the configuration; with the clocks it plans from
+// them as usual.
 TEST(UciGo, DepthIsHonoured) {
     const std::pair<const char*, const char*> cases[] = {
-        {"go depth 2", "info string No limit of time, Tarvo will stop in one day !\n"},
+        {"go depth 2", "info string Time for move : 3600.0 s (no clock)\n"},
         {"go wtime 300000 btime 300000 depth 2", "info string Time for move : 4.0 s (base time 5.0)\n"},
     };
     for (const auto& [go, plan] : cases) {
@@ -270,9 +271,8 @@ TEST(UciGo, DepthIsHonoured) {
 }
 
 // "go depth 6" without a clock reaches depth 6 (an empty clock would
-// otherwise stop it after the four forced iterations). The input stays open
-// meanwhile, as a GUI's does: such a search reads it, and its end would stop
-// the search as "stop" does.
+// otherwise stop it after the four forced iterations), through a live
+// conversation as a GUI holds it.
 TEST(UciGo, DepthWithoutAClockIsSearchedToTheEnd) {
     TarvoDir dir;
     Process engine({TARVO_BINARY}, dir.path());
