@@ -100,7 +100,8 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
 
     const int alpha0 = alpha;
     int legal = 0;
-    while (const int i = select_move(list, count)) {
+    MovePicker picker(list, count);
+    while (const int i = picker.next()) {
         const Move& m = list[i];
         make_move(m);
         search_ply = p + 1;
@@ -155,7 +156,8 @@ int quiesce(int alpha, int beta) {
     if (count == 0) return alpha;
     score_moves(list, count, 0);
     const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
-    while (const int i = select_move(list, count)) {
+    MovePicker picker(list, count);
+    while (const int i = picker.next()) {
         const Move& m = list[i];
         make_move(m);
         search_ply = p + 1;

@@ -70,3 +70,15 @@ void reset_ordering() {
     std::memset(history_table, 0, sizeof history_table);
     for (auto& k : killers) k = KillerSlot{-32000, -32000, 0, 0, 0};
 }
+
+void MovePicker::sort_rest() {
+    stage_ = SORTED;
+    // Insertion in list order: the keys stay sorted, highest first.
+    for (int i = 1; i <= count_; ++i) {
+        if (list_[i].score < 0) continue;
+        const uint64_t key = static_cast<uint64_t>(list_[i].score) << 8 | static_cast<uint64_t>(MAX_MOVES - 1 - i);
+        int k = sorted_++;
+        for (; k > 0 && keys_[k - 1] < key; --k) keys_[k] = keys_[k - 1];
+        keys_[k] = key;
+    }
+}
