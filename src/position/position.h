@@ -174,6 +174,8 @@ bool read_fen(const char* text);
 
 // Making and taking back moves.
 void make_move(const Move& m);
+// The hash make_move(m) will give the position, computed before it is made.
+uint64_t hash_after(const Move& m);
 void unmake_move(const Move& m);
 // Takes back the last move of the game, outside a search.
 void undo_game_move();

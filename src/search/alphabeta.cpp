@@ -101,8 +101,15 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
     const int alpha0 = alpha;
     int legal = 0;
     MovePicker picker(list, count);
+    int ahead = 0;  // the move after the previous one, whose slot is loading already
     while (const int i = picker.next()) {
         const Move& m = list[i];
+        // The child probes its table slot first: start loading it, and the next move's, now.
+        if (use_ttable) {
+            if (i != ahead) tt_prefetch(hash_after(m));
+            ahead = picker.peek();
+            if (ahead != 0) tt_prefetch(hash_after(list[ahead]));
+        }
         make_move(m);
         search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
@@ -110,8 +117,6 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
             unmake_move(m);
             continue;
         }
-        // The child probes its table slot first: start loading it now.
-        if (use_ttable) __builtin_prefetch(&tt_slot());
         ++nodes;
         const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
         search_ply = p;

@@ -69,15 +69,20 @@ public:
         }
         if (stage_ == BEFORE_SORT) sort_rest();
         if (next_ == sorted_) return 0;
-        const int i = MAX_MOVES - 1 - static_cast<int>(keys_[next_++] & 0xFF);
+        const int i = index_of(keys_[next_++]);
         list_[i].score = -1;
         return i;
     }
+
+    // The index next() will give next, once the rest is sorted; 0 before
+    // that and when nothing is left.
+    int peek() const { return stage_ == SORTED && next_ < sorted_ ? index_of(keys_[next_]) : 0; }
 
 private:
     enum Stage { FIRST, BEFORE_SORT, SORTED };
 
     void sort_rest();
+    static int index_of(uint64_t key) { return MAX_MOVES - 1 - static_cast<int>(key & 0xFF); }
 
     Move* list_;
     int count_;

@@ -37,6 +37,8 @@ void tt_clear();
 uint64_t tt_fill_rate();
 
 inline TTEntry& tt_slot() { return ttable[static_cast<uint32_t>(h_position) & tt_mask]; }
+// Starts loading the slot of the position with this hash into the cache.
+inline void tt_prefetch(uint64_t key) { __builtin_prefetch(&ttable[static_cast<uint32_t>(key) & tt_mask]); }
 
 void tt_store(int depth, int type, int score, int move);
 
