@@ -275,7 +275,7 @@ namespace {
 // The pawns come from the pawn cache, the knights, bishops and the material
 // of rooks and queens from the sum the position keeps; only the rooks,
 // queens and kings are visited, for their terms beyond that.
-inline int side_terms(int c, int phase) {
+[[gnu::always_inline]] inline int side_terms(int c, int phase) {
     const int other = c ^ 1;
     const PawnEntry& e = *pawn_entry;
     int sum = e.score[c] + piece_square_sum[c];
