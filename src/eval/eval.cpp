@@ -186,22 +186,21 @@ int king_terms(int c, int bit, int phase) {
     return sum + e.shield[c];
 }
 
-// The queen's term beside its material, in the opening only.
+// The queen's term beside its material, in the opening only: the queen has
+// left its home square while a minor piece has not left its own.
 int queen_terms(int c) {
-    const int home_rank = relative_rank[c][1];
-    if (moved[square_of(4, home_rank)] == 0) return 0;
-    for (int file : {2, 3, 6, 7})
-        if (moved[square_of(file, home_rank)] == 0) return -8;
-    return 0;
+    const int* home = &moved[square_of(1, relative_rank[c][1])] - 1;  // home[f]: moved of file f's first-rank square
+    if (home[4] == 0) return 0;
+    return home[2] == 0 || home[3] == 0 || home[6] == 0 || home[7] == 0 ? -8 : 0;
 }
 
 // Opening: a centre pawn still at home behind one of its own pieces.
 int blocked_centre_pawns(int c) {
-    int sum = 0;
     const int home_rank = relative_rank[c][2];
     const int front_rank = relative_rank[c][3];
-    for (int file : {4, 5})
-        if (moved[square_of(file, home_rank)] == 0 && own_piece_on(square_of(file, front_rank), c)) sum -= 16;
+    int sum = 0;
+    if (moved[square_of(4, home_rank)] == 0 && own_piece_on(square_of(4, front_rank), c)) sum -= 16;
+    if (moved[square_of(5, home_rank)] == 0 && own_piece_on(square_of(5, front_rank), c)) sum -= 16;
     return sum;
 }
 
@@ -250,13 +249,12 @@ void find_pawn_structure(int phase) {
     e.shield_king[WHITE] = e.shield_king[BLACK] = 0;
 }
 
-// Squares b to g of colour c's first rank that a piece has left (or that were empty at set-up).
-int home_squares_left(int c) {
-    const int home_rank = relative_rank[c][1];
-    int left = 0;
-    for (int file = 2; file <= 7; ++file)
-        if (moved[square_of(file, home_rank)] != 0) ++left;
-    return left;
+// True when a piece has left (or the set-up left empty) at least three of
+// the squares b to g of colour c's first rank.
+bool three_home_squares_left(int c) {
+    const int* home = &moved[square_of(1, relative_rank[c][1])] - 1;  // home[f]: moved of file f's first-rank square
+    const int left = (home[2] != 0) + (home[3] != 0) + (home[4] != 0) + (home[5] != 0) + (home[6] != 0) + (home[7] != 0);
+    return left >= 3;
 }
 
 }  // namespace
@@ -265,7 +263,7 @@ int game_phase_of(int c) {
     if (piece_count < 5) return END_GAME;
     const int s = castle_status[game_ply];
     if ((s & castled_mask[c]) != 0) return MIDDLE_GAME;
-    if ((s & castle_keep_mask[c]) == 0 && home_squares_left(c) >= 3) return MIDDLE_GAME;
+    if ((s & castle_keep_mask[c]) == 0 && three_home_squares_left(c)) return MIDDLE_GAME;
     if (game_ply > 20) return MIDDLE_GAME;
     return OPENING;
 }
