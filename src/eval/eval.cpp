@@ -87,6 +87,15 @@ constexpr std::array<uint64_t, 10> file_bits = [] {
 // The squares of each colour's seventh rank.
 constexpr uint64_t seventh_rank_bits[2] = {uint64_t{0xFF} << 8, uint64_t{0xFF} << 48};
 
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101;
+
+// The number of squares in a set that holds only a few.
+constexpr int bit_count(uint64_t squares) {
+    int n = 0;
+    for (; squares != 0; squares &= squares - 1) ++n;
+    return n;
+}
+
 // Bit f - 1 set for each file f holding one of the squares.
 constexpr int files_of(uint64_t squares) {
     squares |= squares >> 32;
@@ -277,12 +286,14 @@ namespace {
     const int other = c ^ 1;
     const PawnEntry& e = *pawn_entry;
     int sum = e.score[c] + piece_square_sum[c];
-    // A rook on a file without own pawns: 8 when the file is open, 4 when only the other side has pawns on it.
-    for (uint64_t bits = piece_bits[make_piece(c, ROOK)]; bits != 0; bits &= bits - 1) {
-        const int bit = std::countr_zero(bits);
-        if ((seventh_rank_bits[c] >> bit & 1) != 0) sum += rook_seventh_weight[phase];
-        const int file_bit = 1 << (bit & 7);
-        if ((e.files[c] & file_bit) == 0) sum += (e.files[other] & file_bit) == 0 ? 8 : 4;
+    // A rook on a file without own pawns: 8 when the file is open, 4 when
+    // only the other side has pawns on it. The files are spread over every
+    // rank to pick out the rooks standing on them.
+    if (const uint64_t rooks = piece_bits[make_piece(c, ROOK)]) {
+        const uint64_t no_own_pawn = rooks & uint64_t{static_cast<uint8_t>(~e.files[c])} * FILE_A_BITS;
+        const uint64_t open = no_own_pawn & uint64_t{static_cast<uint8_t>(~e.files[other])} * FILE_A_BITS;
+        sum += 4 * bit_count(no_own_pawn) + 4 * bit_count(open) +
+               rook_seventh_weight[phase] * bit_count(rooks & seventh_rank_bits[c]);
     }
     if (phase == OPENING) {
         uint64_t queens = piece_bits[make_piece(c, QUEEN)];
