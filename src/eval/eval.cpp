@@ -5,14 +5,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "eval/piece_square.h"
 #include "position/position.h"
 #include "uci/timeman.h"
-
-int pawn_count[2][10];
-int rear_pawn_rank[2][10];
 
 namespace {
 
@@ -52,33 +48,61 @@ constexpr int cannot_castle_weight[3] = {-4, -8, 0};
 constexpr int shield_distance_weight[3] = {-4, -8, 0};
 constexpr int shield_missing_weight[3] = {-8, -16, 0};
 
-// Pawn-structure cache. The pawn tables and the pawn terms of both colours
-// depend only on where the pawns stand (and the terms on the phase too), so
-// they are kept per placement. The placement is compared in full (one bit
-// per square and colour), so a cached entry always holds what building the
-// tables and summing the terms would give. An entry is valid once filled.
-// The tables are stored as the globals are laid out, so that a hit is one copy.
-struct PawnTables {
-    int count[2][10];
-    int rear_rank[2][10];
-};
+// Working tables of the pawn terms, built when a pawn placement is scored
+// afresh (a miss of the pawn cache below): pawns of each colour per file, and
+// the absolute rank of each colour's least advanced pawn per file (rank 2 for
+// black and 7 for white where the file has none). Files 0 and 9 stay empty.
+int pawn_count[2][10];
+int rear_pawn_rank[2][10];
+
+// Pawn-structure cache. The pawn terms of both colours depend only on where
+// the pawns stand and on the phase, so they are kept per placement and
+// phase. The placement is compared in full (one bit per square and colour),
+// so a cached entry always holds what building the tables and summing the
+// terms would give. Beside the terms an entry keeps what the rook and king
+// terms ask of the pawns: the files each colour has pawns on, and the shield
+// terms for the square each king stood on last.
 struct PawnEntry {
     uint64_t pawns[2];
-    bool valid;
-    int phase;
-    int score[2];
-    PawnTables tables;
-    // The king shield terms of one king square per colour (0: none yet).
-    int shield_square[2];
-    int shield[2];
+    int16_t score[2];
+    uint8_t phase_tag;         // phase + 1; 0 in an entry never filled
+    uint8_t files[2];          // bit f - 1 set: the colour has a pawn on file f
+    uint8_t shield_king[2];    // square bit + 1 of the king whose shield terms are kept, 0 for none
+    int16_t shield[2];
 };
-constexpr int PAWN_CACHE_SIZE = 16384;  // a power of two; keeps the peak size within 40 MiB
+static_assert(sizeof(PawnEntry) == 32, "two pawn entries to a cache line");
+constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB, within the 40 MiB peak
 PawnEntry pawn_cache[PAWN_CACHE_SIZE];
 
-// Pawn terms of each colour in the position of the running evaluate, and
-// the entry they came from.
-int pawn_score[2];
-PawnEntry* pawn_entry = nullptr;
+// The entry of the running evaluate.
+PawnEntry* pawn_entry = &pawn_cache[0];
+
+// The squares of each file (1 to 8) as square_bit sets; files 0 and 9 are empty.
+constexpr std::array<uint64_t, 10> file_bits = [] {
+    std::array<uint64_t, 10> t{};
+    for (int f = 1; f <= 8; ++f) t[f] = uint64_t{0x0101010101010101} << (f - 1);
+    return t;
+}();
+
+// The squares of each colour's seventh rank.
+constexpr uint64_t seventh_rank_bits[2] = {uint64_t{0xFF} << 8, uint64_t{0xFF} << 48};
+
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101;
+
+// The number of squares in a set that holds only a few.
+constexpr int bit_count(uint64_t squares) {
+    int n = 0;
+    for (; squares != 0; squares &= squares - 1) ++n;
+    return n;
+}
+
+// Bit f - 1 set for each file f holding one of the squares.
+constexpr int files_of(uint64_t squares) {
+    squares |= squares >> 32;
+    squares |= squares >> 16;
+    squares |= squares >> 8;
+    return static_cast<int>(squares & 0xFF);
+}
 
 bool own_piece_on(int s, int c) {
     const int v = board[s];
@@ -116,71 +140,88 @@ int pawn_terms(int c, int f, int rr, int phase) {
     return sum;
 }
 
-int shield_terms(int c, int f, int rr, int phase) {
+// The shield of a king of colour c on file f and relative rank rr, from
+// c's pawns: on each of the files f, f + 1 and f - 1 the least advanced pawn
+// (the lowest square for white, the highest for black) must stand ahead of
+// the king, and pays for each rank it stands further away than the next.
+int shield_terms(uint64_t own_pawns, int c, int f, int rr, int phase) {
     int sum = 0;
     for (int ff : {f, f + 1, f - 1}) {
-        const int q = relative_rank[c][rear_pawn_rank[c][ff]];
-        if (pawn_count[c][ff] > 0 && q > rr)
-            sum += (q - rr - 1) * shield_distance_weight[phase];
-        else
-            sum += shield_missing_weight[phase];
+        const uint64_t on_file = own_pawns & file_bits[ff];
+        if (on_file != 0) {
+            const int bit = c == WHITE ? std::countr_zero(on_file) : 63 - std::countl_zero(on_file);
+            const int q = relative_rank[c][bit / 8 + 1];
+            if (q > rr) {
+                sum += (q - rr - 1) * shield_distance_weight[phase];
+                continue;
+            }
+        }
+        sum += shield_missing_weight[phase];
     }
     return sum;
 }
 
-// The shield terms depend on the pawns, the phase and the king's square
-// only, so the pawn entry of the running evaluate keeps them for the square
-// the king stood on last.
-int king_shield(int c, int king_at, int f, int rr, int phase) {
-    PawnEntry* e = pawn_entry;
-    if (e == nullptr || e->phase != phase) return shield_terms(c, f, rr, phase);
-    if (e->shield_square[c] != king_at) {
-        e->shield_square[c] = king_at;
-        e->shield[c] = shield_terms(c, f, rr, phase);
-    }
-    return e->shield[c];
-}
+// King table values by colour and square bit (the opening and middle-game
+// table read by relative rank), and the end-game table by square bit.
+constexpr auto king_values = [] {
+    std::array<std::array<int, 64>, 2> t{};
+    for (int c : {BLACK, WHITE})
+        for (int bit = 0; bit < 64; ++bit) t[c][bit] = king_table[8 - relative_rank[c][bit / 8 + 1]][bit % 8];
+    return t;
+}();
+constexpr auto king_end_values = [] {
+    std::array<int, 64> t{};
+    for (int bit = 0; bit < 64; ++bit) t[bit] = at(king_end_table, bit % 8 + 1, bit / 8 + 1);
+    return t;
+}();
 
-int king_terms(int c, int f, int r, int rr, int phase) {
-    if (phase == END_GAME) return at(king_end_table, f, r);
-    int sum = king_table[8 - rr][f - 1];
+// The terms of a king of colour c on square bit `bit`. The shield terms
+// depend on the pawns, the phase and the king's square only, so the pawn
+// entry of the running evaluate keeps them for the square the king stood
+// on last.
+int king_terms(int c, int bit, int phase) {
+    if (phase == END_GAME) return king_end_values[bit];
+    int sum = king_values[c][bit];
     const int s = castle_status[game_ply];
     if ((s & castled_mask[c]) != 0)
         sum += castled_weight[phase];
     else if ((s & castle_keep_mask[c]) == 0)
         sum += cannot_castle_weight[phase];
-    return sum + king_shield(c, square_of(f, r), f, rr, phase);
+    PawnEntry& e = *pawn_entry;
+    if (e.shield_king[c] != bit + 1) {
+        e.shield_king[c] = static_cast<uint8_t>(bit + 1);
+        e.shield[c] = static_cast<int16_t>(shield_terms(e.pawns[c], c, bit % 8 + 1, relative_rank[c][bit / 8 + 1], phase));
+    }
+    return sum + e.shield[c];
 }
 
-// The queen's term beside its material, in the opening only.
+// The queen's term beside its material, in the opening only: the queen has
+// left its home square while a minor piece has not left its own.
 int queen_terms(int c) {
-    const int home_rank = relative_rank[c][1];
-    if (moved[square_of(4, home_rank)] == 0) return 0;
-    for (int file : {2, 3, 6, 7})
-        if (moved[square_of(file, home_rank)] == 0) return -8;
-    return 0;
+    const int* home = &moved[square_of(1, relative_rank[c][1])] - 1;  // home[f]: moved of file f's first-rank square
+    if (home[4] == 0) return 0;
+    return home[2] == 0 || home[3] == 0 || home[6] == 0 || home[7] == 0 ? -8 : 0;
 }
 
 // Opening: a centre pawn still at home behind one of its own pieces.
 int blocked_centre_pawns(int c) {
-    int sum = 0;
     const int home_rank = relative_rank[c][2];
     const int front_rank = relative_rank[c][3];
-    for (int file : {4, 5})
-        if (moved[square_of(file, home_rank)] == 0 && own_piece_on(square_of(file, front_rank), c)) sum -= 16;
+    int sum = 0;
+    if (moved[square_of(4, home_rank)] == 0 && own_piece_on(square_of(4, front_rank), c)) sum -= 16;
+    if (moved[square_of(5, home_rank)] == 0 && own_piece_on(square_of(5, front_rank), c)) sum -= 16;
     return sum;
 }
 
-void build_pawn_tables() {
+void build_pawn_tables(const uint64_t (&pawns)[2]) {
     for (int f = 0; f < 10; ++f) {
         pawn_count[BLACK][f] = pawn_count[WHITE][f] = 0;
         rear_pawn_rank[BLACK][f] = 2;
         rear_pawn_rank[WHITE][f] = 7;
     }
     for (int c : {BLACK, WHITE})
-        for (int k = 1; k <= pieces_number[c]; ++k) {
-            const int s = pieces[c][k];
-            if (s == 0 || type_of(board[s]) != PAWN) continue;
+        for (uint64_t bits = pawns[c]; bits != 0; bits &= bits - 1) {
+            const int s = bit_square[std::countr_zero(bits)];
             const int f = square_file[s];
             const int r = square_rank[s];
             ++pawn_count[c][f];
@@ -188,49 +229,41 @@ void build_pawn_tables() {
         }
 }
 
-int pawn_sum(int c, int phase) {
+int pawn_sum(uint64_t pawns, int c, int phase) {
     int sum = 0;
-    for (int k = 1; k <= pieces_number[c]; ++k) {
-        const int s = pieces[c][k];
-        if (s == 0 || type_of(board[s]) != PAWN) continue;
+    for (uint64_t bits = pawns; bits != 0; bits &= bits - 1) {
+        const int s = bit_square[std::countr_zero(bits)];
         sum += pawn_terms(c, square_file[s], relative_rank[c][square_rank[s]], phase);
     }
     return sum;
 }
 
-// Sets pawn_count, rear_pawn_rank and pawn_score for the current position.
+// Points pawn_entry at the entry of the current pawn placement and phase,
+// scoring the placement when it is not cached.
 void find_pawn_structure(int phase) {
     const uint64_t white = piece_bits[make_piece(WHITE, PAWN)];
     const uint64_t black = piece_bits[make_piece(BLACK, PAWN)];
     const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
     PawnEntry& e = pawn_cache[(mix >> 40) & (PAWN_CACHE_SIZE - 1)];
-    if (e.valid && e.pawns[WHITE] == white && e.pawns[BLACK] == black && e.phase == phase) {
-        std::memcpy(pawn_count, e.tables.count, sizeof pawn_count);
-        std::memcpy(rear_pawn_rank, e.tables.rear_rank, sizeof rear_pawn_rank);
-    } else {
-        build_pawn_tables();
-        e.valid = true;
-        e.pawns[WHITE] = white;
-        e.pawns[BLACK] = black;
-        e.phase = phase;
-        std::memcpy(e.tables.count, pawn_count, sizeof pawn_count);
-        std::memcpy(e.tables.rear_rank, rear_pawn_rank, sizeof rear_pawn_rank);
-        e.score[WHITE] = pawn_sum(WHITE, phase);
-        e.score[BLACK] = pawn_sum(BLACK, phase);
-        e.shield_square[WHITE] = e.shield_square[BLACK] = 0;
-    }
     pawn_entry = &e;
-    pawn_score[WHITE] = e.score[WHITE];
-    pawn_score[BLACK] = e.score[BLACK];
+    if (e.phase_tag == phase + 1 && e.pawns[WHITE] == white && e.pawns[BLACK] == black) return;
+    e.pawns[WHITE] = white;
+    e.pawns[BLACK] = black;
+    e.phase_tag = static_cast<uint8_t>(phase + 1);
+    build_pawn_tables(e.pawns);
+    e.score[WHITE] = static_cast<int16_t>(pawn_sum(white, WHITE, phase));
+    e.score[BLACK] = static_cast<int16_t>(pawn_sum(black, BLACK, phase));
+    e.files[WHITE] = static_cast<uint8_t>(files_of(white));
+    e.files[BLACK] = static_cast<uint8_t>(files_of(black));
+    e.shield_king[WHITE] = e.shield_king[BLACK] = 0;
 }
 
-// Squares b to g of colour c's first rank that a piece has left (or that were empty at set-up).
-int home_squares_left(int c) {
-    const int home_rank = relative_rank[c][1];
-    int left = 0;
-    for (int file = 2; file <= 7; ++file)
-        if (moved[square_of(file, home_rank)] != 0) ++left;
-    return left;
+// True when a piece has left (or the set-up left empty) at least three of
+// the squares b to g of colour c's first rank.
+bool three_home_squares_left(int c) {
+    const int* home = &moved[square_of(1, relative_rank[c][1])] - 1;  // home[f]: moved of file f's first-rank square
+    const int left = (home[2] != 0) + (home[3] != 0) + (home[4] != 0) + (home[5] != 0) + (home[6] != 0) + (home[7] != 0);
+    return left >= 3;
 }
 
 }  // namespace
@@ -239,63 +272,72 @@ int game_phase_of(int c) {
     if (piece_count < 5) return END_GAME;
     const int s = castle_status[game_ply];
     if ((s & castled_mask[c]) != 0) return MIDDLE_GAME;
-    if ((s & castle_keep_mask[c]) == 0 && home_squares_left(c) >= 3) return MIDDLE_GAME;
+    if ((s & castle_keep_mask[c]) == 0 && three_home_squares_left(c)) return MIDDLE_GAME;
     if (game_ply > 20) return MIDDLE_GAME;
     return OPENING;
 }
 
-// One colour's terms, and where each is computed:
+namespace {
+
+// One colour's terms (evaluate_side; evaluate takes the difference of the
+// two sides), and where each is computed:
 //   material        pawns: the 100 in pawn_terms; knights, bishops, rooks and
 //                   queens: piece_square_sum (values of piece_square.h, summed
 //                   by build_piece_lists, make_move and unmake_move); kings 0.
 //   piece squares   pawns: pawn_table in pawn_terms; knights and bishops:
 //                   piece_square_sum; rooks and queens: none; kings:
-//                   king_table or king_end_table in king_terms.
+//                   king_values or king_end_values in king_terms.
 //   pawn terms      backward, isolated, doubled, passed, supported passed:
-//                   pawn_terms, summed into pawn_score by find_pawn_structure
-//                   (cached per pawn placement and phase).
-//   rook terms      seventh rank, open and half-open file: the rook loop here.
+//                   pawn_terms, summed per colour into the pawn entry by
+//                   find_pawn_structure (cached per pawn placement and phase).
+//   rook terms      seventh rank, open and half-open file: below, from the
+//                   rooks' squares and the pawn entry's files.
 //   queen term      queen_terms, in the opening.
 //   king terms      castled or no longer able to castle: king_terms; the pawn
-//                   shield: shield_terms, cached by king_shield.
+//                   shield: shield_terms, kept in the pawn entry per king
+//                   square.
 //   blocked centre pawns: blocked_centre_pawns, in the opening.
-//   end-game trading and repetition rules: evaluate, on the difference of
-//   the two sides.
-// It reads game_phase, pawn_score, pawn_count, rear_pawn_rank and pawn_entry,
-// which evaluate sets (find_pawn_structure) before calling it, so it is
-// meaningful only inside evaluate.
-//
+//   end-game trading and repetition rules: evaluate, on the difference.
+// It reads game_phase and pawn_entry, which evaluate sets (the phase, then
+// find_pawn_structure) first, so it is meaningful only inside evaluate.
 // The pawns come from the pawn cache, the knights, bishops and the material
 // of rooks and queens from the sum the position keeps; only the rooks,
 // queens and kings are visited, for their terms beyond that.
-int evaluate_side(int c) {
-    const int phase = game_phase;
+[[gnu::always_inline]] inline int side_terms(int c, int phase) {
     const int other = c ^ 1;
-    int sum = pawn_score[c] + piece_square_sum[c];
-    for (uint64_t bits = piece_bits[make_piece(c, ROOK)]; bits != 0; bits &= bits - 1) {
-        const int s = bit_square[std::countr_zero(bits)];
-        const int f = square_file[s];
-        if (relative_rank[c][square_rank[s]] == 7) sum += rook_seventh_weight[phase];
-        if (pawn_count[c][f] == 0) sum += pawn_count[other][f] == 0 ? 8 : 4;
+    const PawnEntry& e = *pawn_entry;
+    int sum = e.score[c] + piece_square_sum[c];
+    // A rook on a file without own pawns: 8 when the file is open, 4 when
+    // only the other side has pawns on it. The files are spread over every
+    // rank to pick out the rooks standing on them.
+    if (const uint64_t rooks = piece_bits[make_piece(c, ROOK)]) {
+        const uint64_t no_own_pawn = rooks & uint64_t{static_cast<uint8_t>(~e.files[c])} * FILE_A_BITS;
+        const uint64_t open = no_own_pawn & uint64_t{static_cast<uint8_t>(~e.files[other])} * FILE_A_BITS;
+        sum += 4 * bit_count(no_own_pawn) + 4 * bit_count(open) +
+               rook_seventh_weight[phase] * bit_count(rooks & seventh_rank_bits[c]);
     }
     if (phase == OPENING) {
-        const int queens = std::popcount(piece_bits[make_piece(c, QUEEN)]);
-        if (queens != 0) sum += queens * queen_terms(c);
+        uint64_t queens = piece_bits[make_piece(c, QUEEN)];
+        if (queens != 0) {
+            const int term = queen_terms(c);
+            for (; queens != 0; queens &= queens - 1) sum += term;
+        }
         sum += blocked_centre_pawns(c);
     }
-    for (uint64_t bits = piece_bits[make_piece(c, KING)]; bits != 0; bits &= bits - 1) {
-        const int s = bit_square[std::countr_zero(bits)];
-        const int r = square_rank[s];
-        sum += king_terms(c, square_file[s], r, relative_rank[c][r], phase);
-    }
+    for (uint64_t bits = piece_bits[make_piece(c, KING)]; bits != 0; bits &= bits - 1)
+        sum += king_terms(c, std::countr_zero(bits), phase);
     return sum;
 }
+
+}  // namespace
+
+int evaluate_side(int c) { return side_terms(c, game_phase); }
 
 int evaluate() {
     // The phase reads castling, moves and piece count only, not the pawn tables.
     game_phase = game_phase_of(active_color);
     find_pawn_structure(game_phase);
-    int v = evaluate_side(active_color) - evaluate_side(active_color ^ 1);
+    int v = side_terms(active_color, game_phase) - side_terms(active_color ^ 1, game_phase);
 
     if (game_phase == END_GAME && piece_count < start_piece_count) {
         if (v > 200) v += 16;

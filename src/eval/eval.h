@@ -3,9 +3,6 @@
 
 enum GamePhase : int { OPENING = 0, MIDDLE_GAME = 1, END_GAME = 2 };
 
-extern int pawn_count[2][10];
-extern int rear_pawn_rank[2][10];
-
 // Score of the current position for the side to move, in centipawns.
 int evaluate();
 // Sum of one colour's terms; only meaningful inside evaluate().

@@ -66,9 +66,12 @@ constexpr std::array<Reach, 120> make_reach_table() {
             const uint16_t attackers = delta_table[delta + DELTA_OFFSET].attackers;
             if (attackers & bit(KNIGHT)) t[s].knight |= square_bit[from];
             if (attackers & bit(KING)) t[s].king |= square_bit[from];
-            if (attackers & bit(BISHOP)) t[s].diagonal |= square_bit[from];
-            if (attackers & bit(ROOK)) t[s].line |= square_bit[from];
         }
+        // The lines are walked square by square: a multiple of a step may
+        // also join two squares whose line crosses the border.
+        for (int i = 1; i <= 8; ++i)
+            for (int q = s + directions[i]; square_bit[q] != 0; q += directions[i])
+                (i % 2 == 0 ? t[s].diagonal : t[s].line) |= square_bit[q];
     }
     return t;
 }

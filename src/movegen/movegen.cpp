@@ -65,19 +65,6 @@ inline void generate_pawn(Adder& a, int s, int p, int c) {
     }
 }
 
-// For each colour and board square, the squares a pawn of that colour there
-// could capture on, as square_bit sets.
-constexpr std::array<std::array<uint64_t, 120>, 2> make_pawn_reach() {
-    std::array<std::array<uint64_t, 120>, 2> t{};
-    for (int c = BLACK; c <= WHITE; ++c)
-        for (int s = 0; s < 120; ++s) {
-            if (square_bit[s] == 0) continue;
-            for (int j = 4; j <= 5; ++j) t[c][s] |= square_bit[s + directions[piece_rules[make_piece(c, PAWN)][j]]];
-        }
-    return t;
-}
-constexpr auto pawn_reach = make_pawn_reach();
-
 // The steps of each piece type in the slot order of its rules, without the
 // empty slots, so that the loops below visit only real directions.
 struct PieceSteps {
@@ -98,6 +85,16 @@ constexpr std::array<PieceSteps, 8> make_piece_steps() {
 }
 constexpr auto piece_steps = make_piece_steps();
 
+// The captures-only list takes a slider's lines in the order of their
+// direction indices, which must be the slot order of its rules.
+constexpr bool slider_slots_ascend() {
+    for (int type : {BISHOP, ROOK, QUEEN})
+        for (int j = 1; j < piece_steps[type].count; ++j)
+            if (piece_steps[type].direction[j] <= piece_steps[type].direction[j - 1]) return false;
+    return true;
+}
+static_assert(slider_slots_ascend());
+
 // For the side to move (first index) and each square content: true for the
 // pieces a knight, bishop, rook, queen or king may capture, that is the
 // other side's pieces but its king.
@@ -109,17 +106,15 @@ constexpr std::array<std::array<bool, 16>, 2> make_capturable() {
 }
 constexpr auto capturable = make_capturable();
 
-// Knight and king: one step in each direction.
-template <bool Tactical>
+// Knight and king in a full list: one step in each direction.
 inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
     for (int j = 0; j < steps.count; ++j) {
         const int t = s + steps.step[j];
         const int v = board[t];
-        if (v == EMPTY) {
-            if (!Tactical) a.add(s, t, 0, nullptr, 0, NORMAL);
-        } else if (victims[v]) {
+        if (v == EMPTY)
+            a.add(s, t, 0, nullptr, 0, NORMAL);
+        else if (victims[v])
             a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
-        }
     }
 }
 
@@ -136,17 +131,70 @@ constexpr std::array<std::array<uint64_t, 9>, 120> make_rays() {
 }
 constexpr auto rays = make_rays();
 
-// Captures of a bishop, rook or queen: the first occupied square of each
-// ray, found in the square sets rather than by walking the empty squares.
+// For two board squares on one line, by their square_bit numbers: the index
+// into directions (1 to 8) of the step from the first towards the second; 0
+// when they share no line.
+constexpr std::array<std::array<uint8_t, 64>, 64> make_line_direction() {
+    std::array<std::array<uint8_t, 64>, 64> t{};
+    for (int from = 0; from < 64; ++from)
+        for (int i = 1; i <= 8; ++i)
+            for (uint64_t b = rays[bit_square[from]][i]; b != 0; b &= b - 1)
+                t[from][std::countr_zero(b)] = static_cast<uint8_t>(i);
+    return t;
+}
+constexpr auto line_direction = make_line_direction();
+
+// Captures of a bishop, rook or queen on square s, given the targets on its
+// lines: only the lines holding such a target are looked at, in the order of
+// the directions (which is the slot order of every slider), and a line
+// yields its capture when its first occupied square is a target.
 // Every line step is positive or negative in both square numberings, so the
-// nearest square of a ray is its lowest bit or its highest.
-inline void generate_slider_captures(Adder& a, int s, const PieceSteps& steps, uint64_t occupied, uint64_t targets) {
-    for (int j = 0; j < steps.count; ++j) {
-        const uint64_t blockers = rays[s][steps.direction[j]] & occupied;
-        if (blockers == 0) continue;
-        const int bit = steps.step[j] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+// nearest square of a line is its lowest bit or its highest.
+inline void generate_slider_captures(Adder& a, int s, uint64_t hits, uint64_t occupied, uint64_t targets) {
+    const int from = std::countr_zero(square_bit[s]);
+    unsigned lines = 0;
+    for (; hits != 0; hits &= hits - 1) lines |= 1u << line_direction[from][std::countr_zero(hits)];
+    for (; lines != 0; lines &= lines - 1) {
+        const int i = std::countr_zero(lines);
+        const uint64_t blockers = rays[s][i] & occupied;
+        const int bit = directions[i] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
         if ((targets >> bit & 1) == 0) continue;
         const int t = bit_square[bit];
+        a.add(s, t, board[t], pieces_ptr[t], 0, NORMAL);
+    }
+}
+
+// For bishops, rooks and queens (by piece type) and each board square, the
+// squares on the lines the piece moves along, as square_bit sets.
+constexpr std::array<std::array<uint64_t, 120>, 8> make_line_reach() {
+    std::array<std::array<uint64_t, 120>, 8> t{};
+    for (int s = 0; s < 120; ++s)
+        for (int i = 1; i <= 8; ++i) {
+            const bool diagonal = i % 2 == 0;
+            t[diagonal ? BISHOP : ROOK][s] |= rays[s][i];
+            t[QUEEN][s] |= rays[s][i];
+        }
+    return t;
+}
+constexpr auto line_reach = make_line_reach();
+
+// For knights and kings: the slot (0 to 7 in piece_steps) of each step,
+// by the step plus 21.
+constexpr std::array<std::array<uint8_t, 43>, 8> make_step_slot() {
+    std::array<std::array<uint8_t, 43>, 8> t{};
+    for (int type : {KNIGHT, KING})
+        for (int j = 0; j < piece_steps[type].count; ++j) t[type][piece_steps[type].step[j] + 21] = static_cast<uint8_t>(j);
+    return t;
+}
+constexpr auto step_slot = make_step_slot();
+
+// Captures of a knight or king on square s: the targets it reaches, taken
+// in the slot order of its steps.
+inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
+    unsigned slots = 0;
+    for (; hits != 0; hits &= hits - 1) slots |= 1u << step_slot[type][bit_square[std::countr_zero(hits)] - s + 21];
+    for (; slots != 0; slots &= slots - 1) {
+        const int t = s + piece_steps[type].step[std::countr_zero(slots)];
         a.add(s, t, board[t], pieces_ptr[t], 0, NORMAL);
     }
 }
@@ -175,22 +223,54 @@ inline void generate_castling(Adder& a, int c) {
         a.add(e, e - 2, 0, nullptr, 0, CASTLE_LONG);
 }
 
-template <bool Tactical>
-int generate_side(Move* list) {
+int generate_full(Move* list) {
     Adder a{list};
     const int c = active_color;
     const int n = pieces_number[c];
     const std::array<bool, 16>& victims = capturable[c];
+    for (int k = 1; k <= n; ++k) {
+        const int s = pieces[c][k];
+        if (s == 0) continue;
+        const int p = board[s];
+        const int type = type_of(p);
+        if (type == PAWN)
+            generate_pawn<false>(a, s, p, c);
+        else if (type == KNIGHT || type == KING)
+            generate_stepper(a, s, piece_steps[type], victims);
+        else
+            generate_slider(a, s, piece_steps[type], victims);
+    }
+    generate_castling(a, c);
+    return a.count;
+}
+
+// For the side to move: the squares a pawn there could capture on, as
+// square_bit sets.
+constexpr std::array<std::array<uint64_t, 120>, 2> make_pawn_reach() {
+    std::array<std::array<uint64_t, 120>, 2> t{};
+    for (int c = BLACK; c <= WHITE; ++c)
+        for (int s = 0; s < 120; ++s) {
+            if (square_bit[s] == 0) continue;
+            for (int j = 4; j <= 5; ++j) t[c][s] |= square_bit[s + directions[piece_rules[make_piece(c, PAWN)][j]]];
+        }
+    return t;
+}
+constexpr auto pawn_reach = make_pawn_reach();
+
+// The captures-only list. A piece is visited only when one of the squares
+// it could take on with nothing in the way holds a target, or, for a pawn,
+// when it stands on its seventh rank.
+int generate_tactical(Move* list) {
+    Adder a{list};
+    const int c = active_color;
+    const int n = pieces_number[c];
     // The squares a capture can go to: the other side's pieces but its king.
     uint64_t targets = 0;
-    uint64_t occupied = 0;
-    uint64_t pawn_targets = 0;  // what a pawn off the seventh rank can take
-    if (Tactical) {
-        for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
-        occupied = targets | piece_bits[make_piece(c ^ 1, KING)] | off_board_bits;
-        for (int type = PAWN; type <= KING; ++type) occupied |= piece_bits[make_piece(c, type)];
-        pawn_targets = targets | piece_bits[make_piece(c ^ 1, KING)] | square_bit[ep_square[game_ply]];
-    }
+    for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
+    uint64_t occupied = targets | piece_bits[make_piece(c ^ 1, KING)] | off_board_bits;
+    for (int type = PAWN; type <= KING; ++type) occupied |= piece_bits[make_piece(c, type)];
+    // What a pawn off the seventh rank can take: a pawn's capture rule includes the king.
+    const uint64_t pawn_targets = targets | piece_bits[make_piece(c ^ 1, KING)] | square_bit[ep_square[game_ply]];
     const int seventh_rank = relative_rank[c][7];
     for (int k = 1; k <= n; ++k) {
         const int s = pieces[c][k];
@@ -198,25 +278,20 @@ int generate_side(Move* list) {
         const int p = board[s];
         const int type = type_of(p);
         if (type == PAWN) {
-            // A captures-only list skips the pawns that have neither a capture nor a promotion.
-            if (Tactical && (pawn_reach[c][s] & pawn_targets) == 0 && square_rank[s] != seventh_rank) continue;
-            generate_pawn<Tactical>(a, s, p, c);
+            if ((pawn_reach[c][s] & pawn_targets) != 0 || square_rank[s] == seventh_rank) generate_pawn<true>(a, s, p, c);
             continue;
         }
-        if (Tactical && (piece_reach[type][s] & targets) == 0) continue;  // it has no capture
-        if (type == KNIGHT || type == KING)
-            generate_stepper<Tactical>(a, s, piece_steps[type], victims);
-        else if (Tactical)
-            generate_slider_captures(a, s, piece_steps[type], occupied, targets);
-        else
-            generate_slider(a, s, piece_steps[type], victims);
+        if (type == KNIGHT || type == KING) {
+            if (const uint64_t hits = piece_reach[type][s] & targets) generate_step_captures(a, s, type, hits);
+        } else if (const uint64_t hits = line_reach[type][s] & targets) {
+            generate_slider_captures(a, s, hits, occupied, targets);
+        }
     }
-    if (!Tactical) generate_castling(a, c);
     return a.count;
 }
 
 }  // namespace
 
 int generate_moves(Move* list, bool tactical) {
-    return tactical ? generate_side<true>(list) : generate_side<false>(list);
+    return tactical ? generate_tactical(list) : generate_full(list);
 }

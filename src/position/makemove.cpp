@@ -50,6 +50,40 @@ inline void restore_piece_sums(int piece, int s) {
 
 }  // namespace
 
+// The same hash as make_move builds, without touching the position.
+uint64_t hash_after(const Move& m) {
+    const int f = m.from;
+    const int t = m.to;
+    const int p = board[f];
+    const int n = game_ply;
+    const int s0 = castle_status[n];
+    int s1 = s0 & rights_kept[f] & rights_kept[t];
+    uint64_t h = h_position ^ piece_keys[p][f] ^ piece_keys[board[t]][t] ^ piece_keys[p][t] ^ ep_keys[ep_square[n]] ^
+                 side_keys[0] ^ side_keys[1];
+    const int type = type_of(p);
+    if (type == PAWN) {
+        const int c = color_of(p);
+        if (m.kind == PROMOTION)
+            h ^= piece_keys[p][t] ^ piece_keys[make_piece(c, m.promotion)][t];
+        else if (m.kind == EN_PASSANT)
+            h ^= piece_keys[make_piece(c ^ 1, PAWN)][c == WHITE ? t - 10 : t + 10];
+        else if (t - f == 20 || f - t == 20)
+            h ^= ep_keys[c == WHITE ? f + 10 : f - 10];
+    } else if (type == KING) {
+        const int c = color_of(p);
+        s1 &= castle_keep_mask[c ^ 1];
+        const int rook = make_piece(c, ROOK);
+        if (m.kind == CASTLE_SHORT) {
+            s1 |= c == WHITE ? WHITE_CASTLED_SHORT : BLACK_CASTLED_SHORT;
+            h ^= piece_keys[rook][98 - 70 * c] ^ piece_keys[rook][96 - 70 * c];
+        } else if (m.kind == CASTLE_LONG) {
+            s1 |= c == WHITE ? WHITE_CASTLED_LONG : BLACK_CASTLED_LONG;
+            h ^= piece_keys[rook][91 - 70 * c] ^ piece_keys[rook][94 - 70 * c];
+        }
+    }
+    return s1 == s0 ? h : h ^ castle_keys[s0] ^ castle_keys[s1];
+}
+
 void make_move(const Move& m) {
     const int f = m.from;
     const int t = m.to;

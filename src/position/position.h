@@ -188,6 +188,8 @@ extern const char* fen_refusal;
 
 // Making and taking back moves.
 void make_move(const Move& m);
+// The hash make_move(m) will give the position, computed before it is made.
+uint64_t hash_after(const Move& m);
 void unmake_move(const Move& m);
 // Takes back the last move of the game, outside a search.
 void undo_game_move();

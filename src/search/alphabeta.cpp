@@ -122,8 +122,16 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
 
     const int alpha0 = alpha;
     int legal = 0;
-    while (const int i = select_move(list, count)) {
+    MovePicker picker(list, count);
+    int ahead = 0;  // the move after the previous one, whose slot is loading already
+    while (const int i = picker.next()) {
         const Move& m = list[i];
+        // The child probes its table slot first: start loading it, and the next move's, now.
+        if (use_ttable) {
+            if (i != ahead) tt_prefetch(hash_after(m));
+            ahead = picker.peek();
+            if (ahead != 0) tt_prefetch(hash_after(list[ahead]));
+        }
         make_move(m);
         search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
@@ -136,8 +144,6 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
             unmake_move(m);
             return 0;
         }
-        // The child probes its table slot first: start loading it now.
-        if (use_ttable) __builtin_prefetch(&tt_slot());
         const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
         search_ply = p;
         unmake_move(m);
@@ -193,7 +199,8 @@ int quiesce(int alpha, int beta) {
     }
     score_moves(list, count, 0);
     const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
-    while (const int i = select_move(list, count)) {
+    MovePicker picker(list, count);
+    while (const int i = picker.next()) {
         const Move& m = list[i];
         make_move(m);
         search_ply = p + 1;

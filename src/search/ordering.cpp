@@ -70,3 +70,25 @@ void reset_ordering() {
     std::memset(history_table, 0, sizeof history_table);
     for (auto& k : killers) k = KillerSlot{-32000, -32000, 0, 0, 0};
 }
+
+void MovePicker::sort_rest() {
+    stage_ = SORTED;
+    // Insertion in list order: the keys stay sorted, highest first. Moves
+    // scored 0 come last, in list order, which is already their key order,
+    // so they are only appended.
+    uint64_t zeros[MAX_MOVES];
+    int zero_count = 0;
+    for (int i = 1; i <= count_; ++i) {
+        const int score = list_[i].score;
+        if (score < 0) continue;
+        const uint64_t key = static_cast<uint64_t>(score) << 8 | static_cast<uint64_t>(MAX_MOVES - 1 - i);
+        if (score == 0) {
+            zeros[zero_count++] = key;
+            continue;
+        }
+        int k = sorted_++;
+        for (; k > 0 && keys_[k - 1] < key; --k) keys_[k] = keys_[k - 1];
+        keys_[k] = key;
+    }
+    for (int z = 0; z < zero_count; ++z) keys_[sorted_++] = zeros[z];
+}

@@ -78,6 +78,49 @@ inline int select_move(Move* list, int count) {
     return best;
 }
 
+// Hands out the moves of a scored list in the order in which repeated calls
+// of select_move take them, marking each taken move -1 as select_move does.
+// The first move is found by one scan, as most nodes that cut off do so on
+// their first move; a node that asks for a second move mostly goes on to
+// take nearly all, so the remaining moves are then sorted once instead of
+// scanned for every move. The sort key is the score above the inverted list
+// index: keys are distinct, and a higher key is a higher score or, on a tie,
+// an earlier move in the list.
+class MovePicker {
+public:
+    MovePicker(Move* list, int count) : list_(list), count_(count) {}
+
+    // The index of the next move, 0 when the list is exhausted.
+    int next() {
+        if (stage_ == FIRST) {
+            stage_ = BEFORE_SORT;
+            return select_move(list_, count_);
+        }
+        if (stage_ == BEFORE_SORT) sort_rest();
+        if (next_ == sorted_) return 0;
+        const int i = index_of(keys_[next_++]);
+        list_[i].score = -1;
+        return i;
+    }
+
+    // The index next() will give next, once the rest is sorted; 0 before
+    // that and when nothing is left.
+    int peek() const { return stage_ == SORTED && next_ < sorted_ ? index_of(keys_[next_]) : 0; }
+
+private:
+    enum Stage { FIRST, BEFORE_SORT, SORTED };
+
+    void sort_rest();
+    static int index_of(uint64_t key) { return MAX_MOVES - 1 - static_cast<int>(key & 0xFF); }
+
+    Move* list_;
+    int count_;
+    Stage stage_ = FIRST;
+    int next_ = 0;
+    int sorted_ = 0;
+    uint64_t keys_[MAX_MOVES];
+};
+
 // Copies the child's line behind move m into the line of ply p.
 inline void update_pv(int p, const Move& m) {
     PV[p][p] = m;

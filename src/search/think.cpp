@@ -64,7 +64,8 @@ int search_root(int depth) {
     int best = -INFINITY_SCORE;
     int analyzed = 0;
     int legal = 0;
-    while (const int i = select_move(list, count)) {
+    MovePicker picker(list, count);
+    while (const int i = picker.next()) {
         const Move& m = list[i];
         make_move(m);
         search_ply = 2;

@@ -65,24 +65,3 @@ void tt_store(int depth, int type, int score, int move) {
     e.move = move;
     tt_dirty = true;
 }
-
-TTProbe tt_probe(int depth, int alpha, int beta) {
-    const TTEntry& e = tt_slot();
-    if (e.key != h_position) return {0, 0, 0};
-    int score = e.score;
-    if (score > MATE_THRESHOLD)
-        score -= search_ply;
-    else if (score < -MATE_THRESHOLD)
-        score += search_ply;
-    int verdict = 0;
-    if (e.depth >= depth - 2 && e.type == TT_UPPER && score < beta) verdict = TT_AVOID_NULL;
-    if (e.depth >= depth) {
-        if (e.type == TT_EXACT)
-            verdict = TT_EXACT;
-        else if (e.type == TT_LOWER && score >= beta)
-            verdict = TT_LOWER;
-        else if (e.type == TT_UPPER && score <= alpha)
-            verdict = TT_UPPER;
-    }
-    return {verdict, score, e.move};
-}

@@ -40,6 +40,8 @@ void tt_clear();
 uint64_t tt_fill_rate();
 
 inline TTEntry& tt_slot() { return ttable[static_cast<uint32_t>(h_position) & tt_mask]; }
+// Starts loading the slot of the position with this hash into the cache.
+inline void tt_prefetch(uint64_t key) { __builtin_prefetch(&ttable[static_cast<uint32_t>(key) & tt_mask]); }
 
 void tt_store(int depth, int type, int score, int move);
 
@@ -48,4 +50,26 @@ struct TTProbe {
     int score;
     int move;
 };
-TTProbe tt_probe(int depth, int alpha, int beta);
+
+// Inline: every node of the search probes.
+inline TTProbe tt_probe(int depth, int alpha, int beta) {
+    const TTEntry& e = tt_slot();
+    if (e.key != h_position) return {0, 0, 0};
+    int score = e.score;
+    if (score > MATE_THRESHOLD)
+        score -= search_ply;
+    else if (score < -MATE_THRESHOLD)
+        score += search_ply;
+    int verdict = 0;
+    if (e.depth >= depth - 2 && e.type == TT_UPPER && score < beta) verdict = TT_AVOID_NULL;
+    if (e.depth >= depth) {
+        if (e.type == TT_EXACT)
+            verdict = TT_EXACT;
+        else if (e.type == TT_LOWER && score >= beta)
+            verdict = TT_LOWER;
+        else if (e.type == TT_UPPER && score <= alpha)
+            verdict = TT_UPPER;
+    }
+    return {verdict, score, e.move};
+}
+

@@ -105,8 +105,10 @@ TEST_F(MakeUnmakeTest, EveryGeneratedMoveIsTakenBackCompletely) {
         const int n = generate_moves(list, false);
         ASSERT_GT(n, 0);
         for (int i = 1; i <= n; ++i) {
+            const uint64_t announced = hash_after(list[i]);
             make_move(list[i]);
             EXPECT_EQ(h_position, hash_position()) << fen << " " << text_of(list[i]);
+            EXPECT_EQ(announced, hash_position()) << fen << " " << text_of(list[i]);
             unmake_move(list[i]);
             EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
         }

@@ -120,3 +120,55 @@ TEST_F(MovegenTest, OffBoardSquareInsideTheBoardBlocksCaptures) {
         EXPECT_EQ(std::count(moves.begin(), moves.end(), "a4d4"), 0) << "tactical " << tactical;
     }
 }
+
+namespace {
+
+bool same_record(const Move& a, const Move& b) {
+    return a.from == b.from && a.to == b.to && a.captured == b.captured && a.promotion == b.promotion &&
+           a.kind == b.kind && a.captured_slot == b.captured_slot && a.code == b.code;
+}
+
+// At every node of a walk, the tactical list is the full list without its
+// quiet moves: the same records in the same order.
+void expect_tactical_is_filtered_full_list(int depth, int& nodes) {
+    MoveList full;
+    MoveList tactical;
+    const int n = generate_moves(full, false);
+    const int t = generate_moves(tactical, true);
+    int k = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (full[i].captured == 0 && full[i].kind != PROMOTION) continue;
+        ++k;
+        ASSERT_LE(k, t) << text_of(full[i]) << " missing from the tactical list";
+        ASSERT_TRUE(same_record(full[i], tactical[k])) << text_of(full[i]) << " / " << text_of(tactical[k]);
+    }
+    ASSERT_EQ(k, t);
+    ++nodes;
+    if (depth == 0) return;
+    for (int i = 1; i <= n; ++i) {
+        make_move(full[i]);
+        ++search_ply;
+        if (move_is_legal(full[i])) expect_tactical_is_filtered_full_list(depth - 1, nodes);
+        --search_ply;
+        unmake_move(full[i]);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+
+TEST_F(MovegenTest, TacticalListIsTheFullListWithoutQuietMoves) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    };
+    for (const char* fen : fens) {
+        set_fen(fen);
+        int nodes = 0;
+        expect_tactical_is_filtered_full_list(3, nodes);
+        EXPECT_GT(nodes, 1000) << fen;
+    }
+}

@@ -146,4 +146,45 @@ TEST(History, AddsTheDepthAndSaturates) {
     EXPECT_EQ(history_table[31][51], 0);
 }
 
+// The picker hands out the moves in the order of repeated select_move calls,
+// whatever the scores: few distinct values (many ties), wide values, lists of
+// one move, full lists, and a list holding a move already marked taken.
+TEST(MovePicker, TakesTheMovesInTheOrderOfTheSelectionRule) {
+    uint32_t seed = 12345;
+    const auto next_random = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>(seed >> 8);
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int count = round % 7 == 0 ? 1 + round % 3 : 1 + next_random() % (MAX_MOVES - 1);
+        const int spread = round % 3 == 0 ? 3 : round % 3 == 1 ? 1000 : (1 << 29);
+        MoveList by_rule;
+        MoveList by_picker;
+        for (int i = 1; i <= count; ++i) {
+            by_rule[i] = Move{};
+            by_rule[i].code = i;
+            by_rule[i].score = next_random() % spread;
+        }
+        if (round % 5 == 0) by_rule[1 + next_random() % count].score = -1;
+        int open = 0;  // moves not yet marked taken
+        for (int i = 1; i <= count; ++i) {
+            by_picker[i] = by_rule[i];
+            open += by_rule[i].score >= 0;
+        }
+
+        MovePicker picker(by_picker, count);
+        int taken = 0;
+        for (;;) {
+            const int expected = select_move(by_rule, count);
+            const int got = picker.next();
+            ASSERT_EQ(got, expected) << "round " << round << ", move " << taken;
+            if (expected == 0) break;
+            EXPECT_EQ(by_picker[got].score, -1);
+            ++taken;
+        }
+        EXPECT_EQ(picker.next(), 0);
+        EXPECT_EQ(taken, open);
+    }
+}
+
 }  // namespace
