@@ -523,6 +523,20 @@ protected:
             if (line.rfind("bestmove", 0) == 0) return true;
         return false;
     }
+    // Sends "stop": a legal bestmove within 5 s; then the program reads its
+    // input as before and ends on "quit".
+    void stop_and_quit() {
+        const auto asked = std::chrono::steady_clock::now();
+        engine.send("stop");
+        const auto best = read_until(engine, "bestmove ", 5000, &seen);
+        ASSERT_TRUE(best) << "no bestmove within 5 s of stop";
+        EXPECT_LE(ms_since(asked), 5000);
+        EXPECT_TRUE(legal_in(START, {}, best->substr(9))) << *best;
+        engine.send("isready");
+        EXPECT_TRUE(read_until(engine, "readyok", 5000));
+        engine.send("quit");
+        EXPECT_EQ(engine.finish(5000), 0);
+    }
     TarvoDir dir;
     Process engine;
     std::vector<std::string> seen;
@@ -531,7 +545,7 @@ protected:
 TEST_F(UciLiveAnalysis, IsreadyIsAnsweredAndTheSearchGoesOnUntilStop) {
     const int first_depth = start();
     ASSERT_GT(first_depth, 0) << "no thinking line";
-    auto asked = std::chrono::steady_clock::now();
+    const auto asked = std::chrono::steady_clock::now();
     engine.send("isready");
     ASSERT_TRUE(read_until(engine, "readyok", 5000, &seen)) << "isready not answered during the search";
     EXPECT_LE(ms_since(asked), 5000);
@@ -543,17 +557,7 @@ TEST_F(UciLiveAnalysis, IsreadyIsAnsweredAndTheSearchGoesOnUntilStop) {
         depth = std::stoi(line->substr(11));
     }
     EXPECT_FALSE(bestmove_seen());
-    asked = std::chrono::steady_clock::now();
-    engine.send("stop");
-    const auto best = read_until(engine, "bestmove ", 5000, &seen);
-    ASSERT_TRUE(best) << "no bestmove after stop";
-    EXPECT_LE(ms_since(asked), 5000);
-    EXPECT_TRUE(legal_in(START, {}, best->substr(9))) << *best;
-    // The program reads its input as before.
-    engine.send("isready");
-    EXPECT_TRUE(read_until(engine, "readyok", 5000));
-    engine.send("quit");
-    EXPECT_EQ(engine.finish(5000), 0);
+    stop_and_quit();
 }
 
 TEST_F(UciLiveAnalysis, QuitEndsTheProgramWithoutABestmove) {
@@ -577,14 +581,5 @@ TEST_F(UciLiveAnalysis, QuitEndsTheProgramWithoutABestmove) {
 TEST_F(UciLiveAnalysis, StopBehindManyWaitingLinesEndsTheSearch) {
     ASSERT_GT(start(), 0) << "no thinking line";
     for (int i = 0; i < 70; ++i) engine.send("debug off");
-    const auto asked = std::chrono::steady_clock::now();
-    engine.send("stop");
-    const auto best = read_until(engine, "bestmove ", 5000, &seen);
-    ASSERT_TRUE(best) << "no bestmove within 5 s of stop";
-    EXPECT_LE(ms_since(asked), 5000);
-    EXPECT_TRUE(legal_in(START, {}, best->substr(9))) << *best;
-    engine.send("isready");
-    EXPECT_TRUE(read_until(engine, "readyok", 5000));
-    engine.send("quit");
-    EXPECT_EQ(engine.finish(5000), 0);
+    stop_and_quit();
 }
