@@ -310,18 +310,20 @@ TEST_P(UciLastLine, BeginsWithTheMovePlayed) {
     TarvoDir dir;
     std::vector<std::string> gos;
     std::vector<long long> node_limits;  // 0 for a search limited by time
+    // First, before any clock is given: both clocks are 0, so the plan is
+    // 0 ms and the search stops at its first look at the clock after the
+    // forced iterations. (Later in the session a bare "go" would keep the
+    // hour clocks given below and think for a minute.)
+    for (const char* go : {"go", "go depth 6"}) {
+        gos.push_back(go);
+        node_limits.push_back(0);
+    }
     for (long long n = 1500; n < 400000; n = n * 4 / 3) {
         gos.push_back(std::string("go ") + HOUR_CLOCKS + " nodes " + std::to_string(n));
         node_limits.push_back(n);
     }
     for (const int ms : {40, 90, 200}) {
         gos.push_back("go movetime " + std::to_string(ms));
-        node_limits.push_back(0);
-    }
-    // Without a clock the plan is 0 ms: the search stops at its first look
-    // at the clock after the forced iterations.
-    for (const char* go : {"go", "go depth 6"}) {
-        gos.push_back(go);
         node_limits.push_back(0);
     }
     gos.push_back("go nodes 30000");
