@@ -68,7 +68,7 @@ void warn_missing_book(const char* path) {
 }  // namespace
 
 bool choose_book_move(Move& out) {
-    const clock_t begin = read_clock();
+    const ClockTime begin = read_clock();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     const char* path = active_color == WHITE ? white_book_path : black_book_path;
     const char* prefix = uci_mode ? "info string" : "\n  ";

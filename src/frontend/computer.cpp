@@ -2,6 +2,7 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
+#include "frontend/command_lines.h"
 #include "frontend/config.h"
 #include "frontend/main_loop.h"
 #include "frontend/output.h"
@@ -9,6 +10,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "uci/options.h"
 #include "uci/timeman.h"
 
 int last_phase = 3;
@@ -33,15 +35,42 @@ void announce_result() {
     print_msg(true, "%s", result_lines[result]);
 }
 
+// With the option Ponder on, the bestmove line names the reply the search
+// expects, the second move of its line, when the line has one.
+void announce_bestmove(const char* text, bool searched) {
+    if (ponder_option && searched && counted_reply.code != 0) {
+        char reply[6];
+        move_to_text(counted_reply, reply);
+        print_msg(true, "bestmove %s ponder %s\n", text, reply);
+        return;
+    }
+    print_msg(true, "bestmove %s\n", text);
+}
+
 void announce_move(const char* text, bool searched) {
     if (uci_mode) {
-        print_msg(true, "bestmove %s\n", text);
+        announce_bestmove(text, searched);
         return;
     }
     print_msg(true, "\n   %s plays %s\n", PROGRAM_NAME, text);
     // After a book move the node count is the last search's: no timing line.
     if (searched && nodes != 0) print_search_timing();
     draw_board(show_board);
+}
+
+// An analysis, a ponder search and a search among chosen moves want the
+// search's answer, not a book move.
+bool book_is_skipped() {
+    if (!uci_mode) return false;
+    const SearchLimits& l = search_limits;
+    return l.infinite_search || l.ponder || l.searchmoves_given;
+}
+
+// The protocol's null move, when there is no move to play: after "stop"
+// during an analysis.
+void announce_null_move() {
+    wait_for_stop();
+    print_msg(true, "%s", NULL_BESTMOVE);
 }
 
 bool engine_is_mated_or_drawn() {
@@ -61,14 +90,13 @@ void computer_plays() {
 
     if (game_ply >= MAX_GAME_PLY) {
         print_msg(true, "%s%s", uci_mode ? "info string " : "\n   ", GAME_TOO_LONG);
-        if (uci_mode) print_msg(true, "%s", NULL_BESTMOVE);
+        if (uci_mode) announce_null_move();
         return;
     }
 
     Move m{};
     bool from_book = false;
-    // Analysis ("go infinite") wants a search, not a book move.
-    if (use_book && game_ply <= 40 && !(uci_mode && infinite_search)) from_book = choose_book_move(m);
+    if (use_book && game_ply <= 40 && !book_is_skipped()) from_book = choose_book_move(m);
     if (!from_book) {
         if (!uci_mode) print_msg(true, "\n");
         think(m);
@@ -84,12 +112,13 @@ void computer_plays() {
         announced = result;
     }
     if (m.code == 0) {
-        if (uci_mode) print_msg(true, "%s", NULL_BESTMOVE);
+        if (uci_mode) announce_null_move();
         return;
     }
 
     char text[6];
     move_to_text(m, text);
+    if (uci_mode) wait_for_stop();
     // The last thinking line is what a GUI shows with the move: it must
     // begin with the move played.
     if (uci_mode && !from_book && last_thinking_move >= 0 && last_thinking_move != m.code && counted_depth > 0)

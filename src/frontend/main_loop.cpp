@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "frontend/board_display.h"
+#include "frontend/command_lines.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/console.h"
 #include "frontend/modes.h"
 #include "frontend/output.h"
-#include "frontend/platform.h"
 #include "frontend/quit.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
@@ -22,8 +22,6 @@
 #include "tools/debug.h"
 #include "uci/new_game.h"
 #include "uci/uci.h"
-
-char input_line[INPUT_LINE_SIZE] = "no input yet";
 
 namespace {
 
@@ -79,7 +77,7 @@ void init_program() {
     uci_mode = false;
     init_hash_keys();
     if (use_ttable && !tt_allocate()) quit_without_table();
-    poll_input = poll_analysis_input;
+    poll_input = poll_search_input;
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);
     print_msg(true, "\n        by %s\n", AUTHOR);
     print_msg(true, "\n        Type help to display help !\n");
@@ -87,66 +85,11 @@ void init_program() {
     draw_board(show_board);
 }
 
-namespace {
-
-// Lines read during an unlimited search, to be handled after its bestmove,
-// in order. When it is full the search ends as on "stop": a "stop" (or a
-// "quit") behind the waiting lines could otherwise never be read, and the
-// rest of the input then waits on standard input, behind these.
-constexpr int PENDING_LINES = 64;
-char pending[PENDING_LINES][INPUT_LINE_SIZE];
-int pending_first = 0;
-int pending_count = 0;
-
-// Reads one line of standard input into line (at most 4095 characters; the
-// rest of a longer line is read and dropped); false at the end of input.
-bool read_stdin_line(char* line) {
-    size_t n = 0;
-    int ch;
-    bool any = false;
-    while ((ch = read_input_char()) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        if (n + 1 < INPUT_LINE_SIZE) line[n++] = static_cast<char>(ch);
-    }
-    line[n] = '\0';
-    return any;
-}
-
-}  // namespace
-
-bool read_input_line() {
-    if (pending_count > 0) {
-        copy_text(input_line, INPUT_LINE_SIZE, pending[pending_first]);
-        pending_first = (pending_first + 1) % PENDING_LINES;
-        --pending_count;
-        return true;
-    }
-    if (!read_stdin_line(input_line)) return false;
-    log_input_line(input_line);
-    return true;
-}
-
-bool poll_analysis_input() {
-    while (input_waiting()) {
-        if (pending_count == PENDING_LINES) return true;
-        char* line = pending[(pending_first + pending_count) % PENDING_LINES];
-        // The end of the input ends the search; the main loop then meets
-        // it too and ends the program.
-        if (!read_stdin_line(line)) return true;
-        log_input_line(line);
-        if (std::strcmp(line, "stop") == 0) return true;
-        if (std::strcmp(line, "isready") == 0) {
-            print_msg(true, "readyok\n");
-            continue;
-        }
-        if (std::strcmp(line, "quit") == 0 || std::strcmp(line, "q") == 0) quit_program(0);
-        ++pending_count;
-    }
-    return false;
-}
-
 void handle_line(const char* line) {
+    if (input_line_too_long && starts_with(line, "position")) {
+        refuse_long_position_line();
+        return;
+    }
     if (looks_like_move(line)) {
         play_typed_move(line);
         return;

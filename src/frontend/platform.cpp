@@ -1,72 +1,78 @@
-// Looking at standard input without reading it, and reading it: the piece of
-// input handling that differs between the Linux and the Windows build.
+// The clocks and the bytes of standard input: the pieces of the program that
+// differ between the Linux and the Windows build.
 #include "frontend/platform.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
+
+ClockKind search_clock_kind = ClockKind::WALL;
+
+ClockTime wall_clock() {
+    const auto since_epoch = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count();
+}
+
+ClockTime process_clock() {
+    // In double, so that no tick rate can overflow the product.
+    return static_cast<ClockTime>(static_cast<double>(std::clock()) * (1e6 / static_cast<double>(CLOCKS_PER_SEC)));
+}
 
 #ifdef _WIN32
 
 // A Windows pipe cannot always be looked into: PeekNamedPipe fails on the
 // pipes that Wine hands over from Unix, and a file or a console has no such
-// call at all. So the first time a search asks whether input waits, a
-// reader thread takes over standard input: it only reads bytes into a
-// buffer, turning CR LF into LF as the C library's text mode does, and the
-// program's one thread takes whole lines from that buffer. Until then, and
-// whenever no search asks, the C library reads standard input as usual; it
-// reads one character at a time, so nothing is left in it at the switch,
-// which happens between two lines.
+// call at all. So the first time the program asks for input without
+// waiting, a reader thread takes over standard input: it only copies bytes
+// into a buffer, from which the program's one thread takes them. Until
+// then, the C library reads standard input one character at a time (in text
+// mode, as a console program does), so nothing is left in it at the switch.
 namespace {
 
-constexpr int BUFFER_SIZE = 65536;
+constexpr size_t BUFFER_SIZE = 65536;
 
 struct InputBuffer {
     CRITICAL_SECTION lock;
     CONDITION_VARIABLE not_empty;
     CONDITION_VARIABLE not_full;
     char data[BUFFER_SIZE];
-    int first = 0;
-    int count = 0;
-    int line_ends = 0;  // line feeds in the buffer: whole lines waiting
+    size_t first = 0;
+    size_t count = 0;
     bool ended = false;
     bool started = false;
 };
 InputBuffer input;
 
-void put(char ch) {
-    while (input.count == BUFFER_SIZE) SleepConditionVariableCS(&input.not_full, &input.lock, INFINITE);
-    input.data[(input.first + input.count) % BUFFER_SIZE] = ch;
-    ++input.count;
-    if (ch == '\n') ++input.line_ends;
-    WakeConditionVariable(&input.not_empty);
-}
-
 DWORD WINAPI read_standard_input(LPVOID) {
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     char chunk[4096];
-    bool carriage_return = false;
     for (;;) {
         DWORD got = 0;
         const bool ok = ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got > 0;
         EnterCriticalSection(&input.lock);
         if (!ok) {
-            if (carriage_return) put('\r');
             input.ended = true;
             WakeConditionVariable(&input.not_empty);
             LeaveCriticalSection(&input.lock);
             return 0;
         }
+        // The program's thread empties the buffer as it looks at the input,
+        // whatever the lines hold, so this wait always ends.
         for (DWORD i = 0; i < got; ++i) {
-            const char ch = chunk[i];
-            if (carriage_return && ch != '\n') put('\r');
-            carriage_return = ch == '\r';
-            if (!carriage_return) put(ch);
+            while (input.count == BUFFER_SIZE) SleepConditionVariableCS(&input.not_full, &input.lock, INFINITE);
+            input.data[(input.first + input.count) % BUFFER_SIZE] = chunk[i];
+            ++input.count;
         }
+        WakeConditionVariable(&input.not_empty);
         LeaveCriticalSection(&input.lock);
     }
 }
@@ -86,38 +92,59 @@ void start_reader() {
 
 }  // namespace
 
-bool input_waiting() {
-    if (!input.started) start_reader();
+long read_input_bytes(char* buf, size_t cap, bool wait) {
+    if (cap == 0) return 0;
+    if (!input.started) {
+        if (!wait) {
+            start_reader();
+        } else {
+            const int ch = std::getchar();
+            if (ch == EOF) return -1;
+            buf[0] = static_cast<char>(ch);
+            return 1;
+        }
+    }
     EnterCriticalSection(&input.lock);
-    const bool waiting = input.line_ends > 0 || input.ended;
-    LeaveCriticalSection(&input.lock);
-    return waiting;
-}
-
-int read_input_char() {
-    if (!input.started) return std::getchar();
-    EnterCriticalSection(&input.lock);
-    while (input.count == 0 && !input.ended) SleepConditionVariableCS(&input.not_empty, &input.lock, INFINITE);
-    int ch = EOF;
-    if (input.count > 0) {
-        ch = static_cast<unsigned char>(input.data[input.first]);
+    while (wait && input.count == 0 && !input.ended) SleepConditionVariableCS(&input.not_empty, &input.lock, INFINITE);
+    long n = 0;
+    while (input.count > 0 && static_cast<size_t>(n) < cap) {
+        buf[n++] = input.data[input.first];
         input.first = (input.first + 1) % BUFFER_SIZE;
         --input.count;
-        if (ch == '\n') --input.line_ends;
-        WakeConditionVariable(&input.not_full);
     }
+    if (n > 0) WakeConditionVariable(&input.not_full);
+    const bool ended = n == 0 && input.ended;
     LeaveCriticalSection(&input.lock);
-    return ch;
+    return ended ? -1 : n;
 }
 
 #else
 
-bool input_waiting() {
-    pollfd p{0, POLLIN, 0};
-    // Readable data, the end of a pipe or an error: a read will not block.
-    return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+// Standard input is read with read() on its descriptor, never through the C
+// library's stream, so no byte waits in a buffer that poll() cannot see.
+long read_input_bytes(char* buf, size_t cap, bool wait) {
+    if (cap == 0) return 0;
+    for (;;) {
+        if (!wait) {
+            pollfd p{0, POLLIN, 0};
+            const int ready = poll(&p, 1, 0);
+            if (ready == 0) return 0;
+            if (ready < 0) return errno == EINTR ? 0 : -1;
+            // Readable data, the end of a pipe or an error: read() will not block.
+        }
+        const ssize_t n = read(0, buf, cap);
+        if (n > 0) return static_cast<long>(n);
+        if (n == 0) return -1;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A descriptor left non-blocking by whoever started the program.
+            if (!wait) return 0;
+            pollfd p{0, POLLIN, 0};
+            poll(&p, 1, -1);
+            continue;
+        }
+        return -1;
+    }
 }
-
-int read_input_char() { return std::getchar(); }
 
 #endif

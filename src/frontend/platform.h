@@ -1,15 +1,28 @@
-// The things that differ between the Linux and the Windows build: what the
-// clock measures, how a real time or rate becomes an integer, and how the
-// input is looked at without reading it.
+// The things that differ between the Linux and the Windows build: the
+// clocks, how a real time or rate becomes an integer, and how the bytes of
+// standard input are taken, waiting for them or not.
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <ctime>
 
-// Processor time under Linux; under Windows the C library's clock() counts
-// the time since the process started.
-inline clock_t read_clock() { return std::clock(); }
+// A clock reading in microseconds.
+using ClockTime = int64_t;
+
+// The wall clock, counted by a monotonic clock: the GUI's clock and the
+// player's watch are wall time, so the engine's play is timed by it.
+ClockTime wall_clock();
+// The processor time of the process under Linux, the time since the process
+// started under Windows: the measure of the program's own work.
+ClockTime process_clock();
+
+// The clock that the search, its time plan and its output read: the wall
+// clock for play; the search test times the program's work on the processor
+// clock instead.
+enum class ClockKind { WALL, PROCESS };
+extern ClockKind search_clock_kind;
+inline ClockTime read_clock() { return search_clock_kind == ClockKind::WALL ? wall_clock() : process_clock(); }
 
 // Linux truncates toward zero; Windows rounds to the nearest integer.
 inline int64_t to_integer(double value) {
@@ -20,14 +33,10 @@ inline int64_t to_integer(double value) {
 #endif
 }
 
-// Seconds between two clock readings.
-inline double clock_seconds(clock_t from, clock_t to) {
-    return static_cast<double>(to - from) / static_cast<double>(CLOCKS_PER_SEC);
-}
+// Seconds between two readings of the same clock.
+inline double clock_seconds(ClockTime from, ClockTime to) { return static_cast<double>(to - from) / 1e6; }
 
-// True when reading standard input would not block: input (a whole line
-// under Windows), or the end of the input, is waiting. Standard input is
-// unbuffered, so nothing waits in the C library instead.
-bool input_waiting();
-// The next character of standard input, or EOF.
-int read_input_char();
+// Takes up to cap bytes of standard input into buf and returns their number.
+// With wait false it returns 0 at once when nothing has arrived; with wait
+// true it waits for at least one byte. -1 at the end of the input.
+long read_input_bytes(char* buf, size_t cap, bool wait);

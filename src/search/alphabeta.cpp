@@ -1,6 +1,7 @@
 // Fail-hard alpha-beta in negamax form, with repetition and table cutoffs,
 // check extension, null move, and the quiescence search at the horizon.
 #include "frontend/config.h"
+#include "frontend/modes.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -27,10 +28,10 @@ constexpr int LAST_PLY = MAX_SEARCH_PLY - 1;
 // one, and the engine's clock can afford it, the time for the move doubles.
 // The extension is used up whether or not the clock allows it.
 bool take_time_extension() {
-    if (!score_dropped || !extension_allowed) return false;
+    if (!score_dropped || !extension_allowed || fixed_move_time) return false;
     extension_allowed = false;
     const int own = computer_color == WHITE ? wtime : btime;
-    if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(time_for_move) || movestogo > 4) {
+    if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(time_for_move) || search_limits.movestogo > 4) {
         time_for_move = time_for_move > 1073741823 ? 2147483647 : time_for_move * 2;
         return true;
     }
@@ -38,9 +39,10 @@ bool take_time_extension() {
 }
 
 // The limits that stop the search in every iteration: the hard time bound,
-// and during an unlimited search a "stop" (or the end) of the input.
+// and in UCI mode a "stop" of the GUI (or, during an analysis, the end of
+// the input).
 bool hard_limit_reached(int64_t elapsed) {
-    if (elapsed > hard_time_limit || (unlimited_search && poll_input && poll_input())) {
+    if (elapsed > hard_time_limit || (uci_mode && poll_input && poll_input())) {
         search_stopped = true;
         return true;
     }

@@ -37,12 +37,15 @@ extern int last_score;
 extern int counted_depth;
 extern Move counted_line[MAX_SEARCH_PLY];
 extern int counted_line_length;
+// The reply the last iteration that counted expects to the move it chose:
+// the second move of its line, the empty move when it has none.
+extern Move counted_reply;
 // The code of the first move of the last thinking line printed (0: an empty
 // line; -1: none printed in this search).
 extern int last_thinking_move;
 extern KillerSlot killers[MAX_SEARCH_PLY];
 extern int history_table[120][120];
-// Installed by the front end: reads the input waiting during an unlimited
+// Installed by the front end: reads the input that has arrived during a UCI
 // search and tells whether it asks the search to stop.
 extern bool (*poll_input)();
 

@@ -17,6 +17,7 @@ bool iteration_discarded;
 int counted_depth;
 Move counted_line[MAX_SEARCH_PLY];
 int counted_line_length;
+Move counted_reply;
 int last_thinking_move;
 
 namespace {
@@ -204,6 +205,15 @@ void keep_counted_line(int depth) {
     for (int k = 0; k < counted_line_length; ++k) counted_line[k] = PV[1][k + 1];
 }
 
+// The line shown after the iteration, rebuilt from the table, is mostly the
+// longer one; the search's own line when the table's begins elsewhere.
+void keep_counted_reply() {
+    if (pv_length[1] > 2 && PV[1][1].code == counted_line[0].code)
+        counted_reply = PV[1][2];
+    else
+        counted_reply = counted_line_length >= 2 ? counted_line[1] : Move{};
+}
+
 void deepen(Move& out) {
     for (;;) {
         const int d = iterative_depth;
@@ -219,12 +229,13 @@ void deepen(Move& out) {
             out = PV[1][1];
             keep_counted_line(d);
             if (use_ttable) pv_from_tt(iterative_depth);
+            keep_counted_reply();
             if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
         }
         reset_killer_scores();
         iterative_depth = d + 1;
         if (iterative_depth > max_iterative_depth || search_stopped) return;
-        if (depth_limit > 0 && iterative_depth > depth_limit) return;
+        if (search_limits.depth > 0 && iterative_depth > search_limits.depth) return;
     }
 }
 
@@ -232,14 +243,14 @@ void deepen(Move& out) {
 
 void think(Move& out) {
     plan_move_time();
-    extension_allowed = !fixed_move_time;
+    extension_allowed = true;
     nodes = 0;
-    search_node_limit = node_limit > 0 ? static_cast<uint64_t>(node_limit) : NO_NODE_LIMIT;
-    node_limit = 0;
+    search_node_limit = search_limits.nodes > 0 ? static_cast<uint64_t>(search_limits.nodes) : NO_NODE_LIMIT;
     search_stopped = false;
     single_reply = false;
     counted_depth = 0;
     counted_line_length = 0;
+    counted_reply = Move{};
     last_thinking_move = -1;
     std::memset(PV, 0, sizeof PV);
     reset_ordering();
@@ -248,11 +259,11 @@ void think(Move& out) {
     // "go depth N": no iteration beyond N, the forced ones included; the
     // last of them is then shown as the uninterrupted ones are.
     const int configured_min_depth = min_iterative_depth;
+    const int depth_limit = search_limits.depth;
     if (depth_limit > 0 && min_iterative_depth > depth_limit) min_iterative_depth = depth_limit;
     out = Move{};
     if (max_iterative_depth >= 1) deepen(out);
     min_iterative_depth = configured_min_depth;
-    depth_limit = 0;
     end_move_time();
     // No iteration counted: the best root move found so far, else the first
     // legal move. A game that the root found decided keeps the empty move in

@@ -47,12 +47,16 @@ void search_test(const char* line) {
     print_search_settings();
     print_msg(true, "\n");
     tt_clear();
+    // The search test measures the program's own work, as the other
+    // diagnostics do: on the processor clock, not the wall clock of play.
+    search_clock_kind = ClockKind::PROCESS;
     start_time = read_clock();
     Move best;
     think(best);
     read_config_file();
     if (use_ttable && !ttable && !tt_allocate()) quit_without_table();
     print_search_timing();
+    search_clock_kind = ClockKind::WALL;
 }
 
 void print_evaluation() { print_msg(true, "\n   Evaluation : %5.2f\n", evaluate() / 100.0); }

@@ -118,9 +118,9 @@ void tree_command(const char* line) {
     print_msg(true, "\n   Each point all %d moves, a line for %d moves\n\n   ", static_cast<int>(step),
               static_cast<int>(32 * step));
     uint64_t counter = 0;
-    const clock_t begin = read_clock();
+    const ClockTime begin = process_clock();
     perft_tree(file, depth, counter, step);
-    const clock_t end = read_clock();
+    const ClockTime end = process_clock();
     print_msg(true, "\n\n   %llu legal moves were generated in %.2f s\n", static_cast<unsigned long long>(counter),
               clock_seconds(begin, end));
     if (!with_file) return;
@@ -149,7 +149,7 @@ void test_command(const char* line) {
     print_msg(true, "    generator, and this, 3 times)\n\n");
     uint64_t counter = 0;
     for (int pass = 0; pass < 3; ++pass) {
-        const clock_t begin = read_clock();
+        const ClockTime begin = process_clock();
         for (int rep = 0; rep < n * 1000000; ++rep) {
             MoveList list;
             const int count = generate_moves(list, false);
@@ -161,7 +161,7 @@ void test_command(const char* line) {
                 unmake_move(list[i]);
             }
         }
-        print_msg(true, "   Elapsed time : %.2f - Raw nodes : %llu * 1000000\n", clock_seconds(begin, read_clock()),
+        print_msg(true, "   Elapsed time : %.2f - Raw nodes : %llu * 1000000\n", clock_seconds(begin, process_clock()),
                   static_cast<unsigned long long>(counter / 1000000));
     }
 }

@@ -9,28 +9,23 @@
 #include "frontend/config.h"
 #include "frontend/modes.h"
 #include "frontend/output.h"
-#include "frontend/platform.h"
 #include "position/position.h"
 
+SearchLimits search_limits;
 int wtime;
 int btime;
 int winc;
 int binc;
-int movestogo;
-bool infinite_search;
-bool untimed_search;
 int base_time;
 int time_for_move;
-clock_t start_time;
-int movetime = NO_MOVETIME;
-int depth_limit;
-int64_t node_limit;
+ClockTime start_time;
+ClockTime plan_start_time;
 int64_t hard_time_limit = INT64_MAX;  // no bound until a search is planned
 bool unlimited_search;
 bool fixed_move_time;
 
 int64_t elapsed_ms() {
-    return to_integer(clock_seconds(start_time, read_clock()) * 1000.0);
+    return to_integer(clock_seconds(plan_start_time, read_clock()) * 1000.0);
 }
 
 namespace {
@@ -45,13 +40,24 @@ constexpr int64_t HARD_LIMIT_FLOOR_MS = 1000;
 constexpr int64_t CLOCK_RESERVE_MS = 100;
 constexpr int64_t NO_LIMIT = INT64_MAX;
 
-// The game's base time while an unlimited search runs with one day.
+// What the running search was planned by. Only the clock rules carry their
+// plan over to the next move; the other plans last for their own search.
+enum class PlanKind { CLOCK_RULES, OUTSIDE_CLOCK_RULES, UNLIMITED };
+PlanKind plan_kind = PlanKind::CLOCK_RULES;
+// What a plan outside the clock rules set aside: the last clocked plan and,
+// during an unlimited search, the game's base time.
+int saved_time_for_move;
 int saved_base_time;
 
 int clamp_int(int64_t v) {
     if (v > 2147483647) return 2147483647;
     if (v < -2147483647 - 1) return -2147483647 - 1;
     return static_cast<int>(v);
+}
+
+void plan_outside_clock_rules() {
+    saved_time_for_move = time_for_move;
+    plan_kind = PlanKind::OUTSIDE_CLOCK_RULES;
 }
 
 int64_t hard_limit_of_plan(int64_t planned) {
@@ -61,8 +67,9 @@ int64_t hard_limit_of_plan(int64_t planned) {
 
 // With the engine's own clock: half of it, or twice the planned time (the
 // one extension) when that is more, but never closer to the end of the
-// clock than the reserve.
-int64_t hard_limit_of_clock(int64_t own, int64_t planned) {
+// clock than the reserve. An empty clock allows half the increment, if any.
+int64_t hard_limit_of_clock(int64_t own, int64_t increment, int64_t planned) {
+    if (own <= 0) return increment > 0 ? increment / 2 : 0;
     int64_t h = own / 2 > 2 * planned ? own / 2 : 2 * planned;
     const int64_t reserve = own / 2 < CLOCK_RESERVE_MS ? own / 2 : CLOCK_RESERVE_MS;
     if (h > own - reserve) h = own - reserve;
@@ -77,16 +84,18 @@ int64_t planned_move_time(int64_t n) {
     return n > margin ? n - margin : 0;
 }
 
+// The one-day limit is for this search only: the game's base time comes
+// back when it ends (or at "ponderhit"), so that a timed search later in the
+// game still plans from the clock. During the search the evaluation sees
+// one day.
 void plan_unlimited() {
-    // The one-day limit is for this search only: the game's base time comes
-    // back when it ends, so that a timed search later in the game still
-    // plans from the clock. During the search the evaluation sees one day.
+    saved_time_for_move = time_for_move;
     saved_base_time = base_time;
+    plan_kind = PlanKind::UNLIMITED;
     base_time = ONE_DAY_MS;
     time_for_move = ONE_DAY_MS;
     hard_time_limit = NO_LIMIT;
     unlimited_search = true;
-    print_msg(true, "info string No limit of time, %s will stop in one day !\n", PROGRAM_NAME);
 }
 
 // "go depth N" or "go nodes N" with no clock and no move time: the limit
@@ -94,16 +103,18 @@ void plan_unlimited() {
 // configuration (an empty clock would plan 0 ms and stop it after the
 // forced iterations).
 void plan_untimed() {
+    plan_outside_clock_rules();
     time_for_move = max_search_time;
     hard_time_limit = max_search_time;
     print_msg(true, "info string Time for move : %.1f s (no clock)\n", time_for_move / 1000.0);
 }
 
-void plan_fixed_move_time(int own, int given) {
+void plan_fixed_move_time(int own, int increment, int given) {
+    plan_outside_clock_rules();
     time_for_move = clamp_int(planned_move_time(given));
     hard_time_limit = time_for_move;
-    if (own > 0) {
-        const int64_t by_clock = hard_limit_of_clock(own, time_for_move);
+    if (search_limits.clocks_given) {
+        const int64_t by_clock = hard_limit_of_clock(own, increment, time_for_move);
         if (by_clock < hard_time_limit) hard_time_limit = by_clock;
     }
     fixed_move_time = true;
@@ -112,6 +123,8 @@ void plan_fixed_move_time(int own, int given) {
 }
 
 void plan_by_clocks(int own, int opponent) {
+    plan_kind = PlanKind::CLOCK_RULES;
+    int& movestogo = search_limits.movestogo;
     if (movestogo != 0) {
         time_for_move = clamp_int((int64_t{own} - 100) / movestogo);
         print_msg(true, "info string Time for move : %.1f s (moves to go : %d)\n", time_for_move / 1000.0,
@@ -149,49 +162,74 @@ void plan_by_clocks(int own, int opponent) {
               base_time / 1000.0, note);
 }
 
-}  // namespace
-
-void plan_move_time() {
-    unlimited_search = false;
-    fixed_move_time = false;
-    const int given_movetime = movetime;
-    movetime = NO_MOVETIME;
-    if (!uci_mode) {
-        time_for_move = search_on_depth ? max_search_time : time_in_console_mode;
-        hard_time_limit = hard_limit_of_plan(time_for_move);
+// The plan of a UCI search whose GUI clock runs: by the limits of its "go".
+// A fixed move time comes first; "go infinite" has been planned before.
+void plan_timed() {
+    const bool white = computer_color == WHITE;
+    const int own = white ? wtime : btime;
+    const int opponent = white ? btime : wtime;
+    const int increment = white ? winc : binc;
+    const SearchLimits& limits = search_limits;
+    if (limits.movetime != NO_MOVETIME) {
+        plan_fixed_move_time(own, increment, limits.movetime);
         return;
     }
-    const int own = computer_color == WHITE ? wtime : btime;
-    const int opponent = computer_color == WHITE ? btime : wtime;
-    if (given_movetime != NO_MOVETIME) {
-        infinite_search = false;
-        untimed_search = false;
-        plan_fixed_move_time(own, given_movetime);
-        return;
-    }
-    if (infinite_search) {
-        infinite_search = false;
-        untimed_search = false;
-        plan_unlimited();
-        return;
-    }
-    if (untimed_search) {
-        untimed_search = false;
+    const bool untimed = (limits.depth > 0 || limits.nodes > 0) && !limits.clocks_given && limits.movestogo == 0;
+    if (untimed) {
         plan_untimed();
         return;
     }
     plan_by_clocks(own, opponent);
-    // Without a clock the plan is 0 ms: the hard bound is then the longest
-    // search time of the configuration.
-    if (own > 0) {
-        hard_time_limit = hard_limit_of_clock(own, time_for_move);
+    // Without any clock the plan is 0 ms: the hard bound is then the longest
+    // search time of the configuration. A clock that this "go" gave bounds
+    // the search by what it holds, even when it is empty.
+    if (own > 0 || limits.clocks_given) {
+        hard_time_limit = hard_limit_of_clock(own, increment, time_for_move);
     } else {
         const int64_t by_plan = hard_limit_of_plan(time_for_move);
         hard_time_limit = max_search_time > by_plan ? max_search_time : by_plan;
     }
 }
 
+}  // namespace
+
+void plan_move_time() {
+    unlimited_search = false;
+    fixed_move_time = false;
+    plan_start_time = start_time;
+    if (!uci_mode) {
+        plan_outside_clock_rules();
+        time_for_move = search_on_depth ? max_search_time : time_in_console_mode;
+        hard_time_limit = hard_limit_of_plan(time_for_move);
+        return;
+    }
+    if (search_limits.ponder) {
+        plan_unlimited();
+        return;
+    }
+    if (search_limits.infinite_search && search_limits.movetime == NO_MOVETIME) {
+        plan_unlimited();
+        print_msg(true, "info string No limit of time, %s will stop in one day !\n", PROGRAM_NAME);
+        return;
+    }
+    plan_timed();
+}
+
+void ponder_hit() {
+    if (!search_limits.ponder) return;
+    search_limits.ponder = false;
+    if (plan_kind == PlanKind::UNLIMITED) {
+        base_time = saved_base_time;
+        time_for_move = saved_time_for_move;
+    }
+    unlimited_search = false;
+    plan_start_time = read_clock();
+    plan_timed();
+}
+
 void end_move_time() {
-    if (unlimited_search) base_time = saved_base_time;
+    if (plan_kind == PlanKind::UNLIMITED) base_time = saved_base_time;
+    if (plan_kind != PlanKind::CLOCK_RULES) time_for_move = saved_time_for_move;
+    plan_kind = PlanKind::CLOCK_RULES;
     unlimited_search = false;
 }

@@ -1,11 +1,13 @@
-// UCI commands. Every command runs to its end before the next line is read,
-// so "stop" and "ponderhit" have nothing to act on.
+// UCI commands. A search reads the input while it runs, so "stop",
+// "isready" and "ponderhit" reach it; outside a search "stop" and
+// "ponderhit" have nothing to act on.
 #include "uci/uci.h"
 
 #include <cstring>
 
 #include "frontend/computer.h"
 #include "frontend/config.h"
+#include "frontend/input.h"
 #include "frontend/main_loop.h"
 #include "frontend/modes.h"
 #include "frontend/output.h"
@@ -14,6 +16,7 @@
 #include "position/position.h"
 #include "search/tt.h"
 #include "uci/new_game.h"
+#include "uci/options.h"
 #include "uci/timeman.h"
 
 namespace {
@@ -32,6 +35,9 @@ void uci_identify() {
     print_msg(true, "id author %s\n", AUTHOR);
     if (use_ttable) print_msg(true, "option name Hash type spin default %d min 4 max 1024\n", ttable_size);
     print_msg(true, "option name OwnBook type check default %s\n", use_book ? "true" : "false");
+    print_msg(true, "option name Ponder type check default false\n");
+    print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
+    if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
     print_msg(true, "uciok\n");
 }
 
@@ -68,7 +74,7 @@ void uci_position(const char* line) {
         set_start_position();
     } else if (std::strstr(line, "fen")) {
         // The FEN starts after "position fen " and ends before the word "moves".
-        static char fen[INPUT_LINE_SIZE];
+        static char fen[POSITION_LINE_SIZE];
         const size_t length = std::strlen(line);
         const size_t end = moves ? static_cast<size_t>(moves - line) : length;
         size_t n = 0;
@@ -91,7 +97,31 @@ void uci_position(const char* line) {
     if (moves) play_listed_moves(moves + 5);
 }
 
+// "setoption name Clear Hash": the option's name is two words.
+bool is_clear_hash(const char* line) {
+    size_t pos = 0;
+    char word[WORD_SIZE];
+    next_word(line, &pos, word, sizeof word);  // the command word
+    const char* expected[] = {"name", "Clear", "Hash"};
+    for (const char* e : expected)
+        if (!next_word(line, &pos, word, sizeof word) || std::strcmp(word, e) != 0) return false;
+    return !next_word(line, &pos, word, sizeof word) || std::strcmp(word, "value") == 0;
+}
+
+// A check option's value: true or false, anything else changes nothing.
+void set_check(bool& option, const char* value) {
+    if (std::strcmp(value, "false") == 0)
+        option = false;
+    else if (std::strcmp(value, "true") == 0)
+        option = true;
+}
+
 void uci_setoption(const char* line) {
+    if (is_clear_hash(line)) {
+        // The table alone, as a new game clears it.
+        if (use_ttable) tt_clear();
+        return;
+    }
     char words[3][WORD_SIZE];
     size_t pos = 0;
     char word[WORD_SIZE];
@@ -99,7 +129,9 @@ void uci_setoption(const char* line) {
     while (next_word(line, &pos, word, sizeof word)) {
         const bool hash = use_ttable && std::strcmp(word, "Hash") == 0;
         const bool own_book = std::strcmp(word, "OwnBook") == 0;
-        if (!hash && !own_book) continue;
+        const bool ponder = std::strcmp(word, "Ponder") == 0;
+        const bool lines = std::strcmp(word, "MultiPV") == 0;
+        if (!hash && !own_book && !ponder && !lines) continue;
         // The option needs two more tokens ("value" and the value itself);
         // a line that stops before them changes nothing.
         size_t after = pos;
@@ -110,72 +142,128 @@ void uci_setoption(const char* line) {
             tt_free();
             tt_entries = 1;
             if (!tt_allocate()) quit_without_table();
-        } else if (std::strcmp(words[1], "false") == 0) {
-            use_book = false;
-        } else if (std::strcmp(words[1], "true") == 0) {
-            use_book = true;
+        } else if (own_book) {
+            set_check(use_book, words[1]);
+        } else if (ponder) {
+            set_check(ponder_option, words[1]);
+        } else {
+            const int n = parse_int(words[1]);
+            multi_pv = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;
         }
     }
 }
 
-// The limits of "go" that hold for one search only start afresh at each
-// "go": movetime, depth and nodes.
-void clear_search_limits() {
-    movetime = NO_MOVETIME;
-    depth_limit = 0;
-    node_limit = 0;
+// The words of "go" that are no move of a "searchmoves" list.
+bool is_go_word(const char* word) {
+    static constexpr const char* go_words[] = {"wtime", "btime",    "winc",  "binc",   "movestogo",  "movetime",
+                                               "depth", "nodes",    "mate",  "ponder", "infinite",   "searchmoves"};
+    for (const char* w : go_words)
+        if (std::strcmp(word, w) == 0) return true;
+    return false;
 }
 
-void uci_go(const char* line) {
-    struct Limit { const char* name; int* value; bool* seen; };
+// "searchmoves m1 m2 ...": the legal moves listed, up to the next word of
+// "go"; moves that are not legal here are passed over.
+void read_searchmoves(const char* line, size_t* pos, SearchLimits& limits) {
+    char word[WORD_SIZE];
+    for (size_t at = *pos; next_word(line, &at, word, sizeof word); *pos = at) {
+        if (is_go_word(word)) return;
+        int code = 0;
+        Move m;
+        if (!parse_move(word, code) || !find_legal_move(code, m)) continue;
+        bool listed = false;
+        for (int i = 0; i < limits.searchmoves_count && !listed; ++i) listed = limits.searchmoves[i] == code;
+        if (!listed && limits.searchmoves_count < MAX_MOVES) limits.searchmoves[limits.searchmoves_count++] = code;
+    }
+}
+
+// A clock below 0 is an empty clock.
+int clock_value(const char* text) {
+    const int v = parse_int(text);
+    return v > 0 ? v : 0;
+}
+
+// Reads the tokens of "go" into limits (and the clocks into their globals,
+// which keep their values from one "go" to the next); false after a missing
+// argument.
+bool read_go(const char* line, SearchLimits& limits) {
+    struct Limit { const char* name; int* value; };
     int given_movetime = 0;
     int given_depth = 0;
     int given_nodes = 0;
+    const Limit limit_words[] = {{"movestogo", &limits.movestogo},
+                                 {"movetime", &given_movetime},
+                                 {"depth", &given_depth},
+                                 {"nodes", &given_nodes},
+                                 {"winc", &winc},
+                                 {"binc", &binc},
+                                 {"wtime", &wtime},
+                                 {"btime", &btime}};
     bool has_movetime = false;
     bool has_depth = false;
     bool has_nodes = false;
-    bool has_clock = false;
-    const Limit limits[] = {{"wtime", &wtime, &has_clock},
-                            {"btime", &btime, &has_clock},
-                            {"winc", &winc, nullptr},
-                            {"binc", &binc, nullptr},
-                            {"movestogo", &movestogo, &has_clock},
-                            {"movetime", &given_movetime, &has_movetime},
-                            {"depth", &given_depth, &has_depth},
-                            {"nodes", &given_nodes, &has_nodes}};
-    clear_search_limits();
     size_t pos = 0;
     char word[WORD_SIZE];
     next_word(line, &pos, word, sizeof word);  // the command word
     while (next_word(line, &pos, word, sizeof word)) {
         if (std::strcmp(word, "infinite") == 0) {
-            infinite_search = true;
+            limits.infinite_search = true;
             continue;
         }
-        for (const auto& limit : limits) {
+        if (std::strcmp(word, "ponder") == 0) {
+            limits.ponder = true;
+            continue;
+        }
+        if (std::strcmp(word, "searchmoves") == 0) {
+            limits.searchmoves_given = true;
+            read_searchmoves(line, &pos, limits);
+            continue;
+        }
+        for (const auto& limit : limit_words) {
             if (std::strcmp(word, limit.name) != 0) continue;
             char value[WORD_SIZE];
             if (!next_word(line, &pos, value, sizeof value)) {
                 print_msg(true, "ERROR : Missing argument with uci command.\n");
-                return;
+                return false;
             }
-            *limit.value = parse_int(value);
-            if (limit.seen) *limit.seen = true;
+            const bool clock = limit.value == &wtime || limit.value == &btime;
+            *limit.value = clock ? clock_value(value) : parse_int(value);
+            if (clock) limits.clocks_given = true;
+            has_movetime = has_movetime || limit.value == &given_movetime;
+            has_depth = has_depth || limit.value == &given_depth;
+            has_nodes = has_nodes || limit.value == &given_nodes;
             break;
         }
     }
     // A time below 0 is no time; a depth or a node count below 1 is one.
-    if (has_movetime) movetime = given_movetime > 0 ? given_movetime : 0;
-    if (has_depth) depth_limit = given_depth > 0 ? given_depth : 1;
-    if (has_nodes) node_limit = given_nodes > 0 ? given_nodes : 1;
-    // "go depth N" or "go nodes N" without a clock: searched to that limit,
-    // not cut at the forced iterations by the empty clock.
-    untimed_search = (has_depth || has_nodes) && !has_clock && !has_movetime;
+    if (has_movetime) limits.movetime = given_movetime > 0 ? given_movetime : 0;
+    if (has_depth) limits.depth = given_depth > 0 ? given_depth : 1;
+    if (has_nodes) limits.nodes = given_nodes > 0 ? given_nodes : 1;
+    return true;
+}
+
+// The limits of a "go" hold for the turn that answers it, and for no other.
+void uci_go(const char* line) {
+    SearchLimits limits;
+    if (!read_go(line, limits)) return;
+    search_limits = limits;
     computer_color = active_color;
     computer_plays();
+    search_limits = SearchLimits{};
 }
 
 }  // namespace
+
+void refuse_long_position_line() {
+    const int most = static_cast<int>(POSITION_LINE_SIZE - 1);
+    if (!uci_mode) {
+        print_msg(true, "\n   ERROR : The position line is longer than %d characters.\n", most);
+        return;
+    }
+    // Read cut, its last moves would set up another position than the GUI's.
+    print_msg(true, "info string ERROR : The position line is longer than %d characters.\n", most);
+    quit_program(1);
+}
 
 bool uci_command(const char* line) {
     if (starts_with(line, "debug")) return true;

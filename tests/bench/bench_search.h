@@ -41,7 +41,8 @@ inline void bench_setup(int table_mb = 64) {
     use_log = false;
     uci_mode = false;
     max_search_time = 3600000;
-    wtime = btime = winc = binc = movestogo = base_time = 0;
+    wtime = btime = winc = binc = base_time = 0;
+    search_limits = SearchLimits{};
     std::srand(64);
     init_hash_keys();
     tt_free();

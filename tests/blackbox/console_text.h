@@ -64,7 +64,9 @@ inline std::string unknown_input(const std::string& line) { return "\n   ERROR :
 inline std::string uci_reply(int hash_mb, bool own_book) {
     return "\nid name Tarvo 2.0.0.0 tv\nid author the Tarvo developers\noption name Hash type spin default " +
            std::to_string(hash_mb) + " min 4 max 1024\noption name OwnBook type check default " +
-           (own_book ? "true" : "false") + "\nuciok\n";
+           (own_book ? "true" : "false") +
+           "\noption name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
+           "option name Clear Hash type button\nuciok\n";
 }
 
 inline const std::string FORCED_ON = "\n   Tarvo is in forced mode.\n";

@@ -19,6 +19,9 @@ const std::string UCI_HEADER =
     "id author the Tarvo developers\n"
     "option name Hash type spin default 4 min 4 max 1024\n"
     "option name OwnBook type check default false\n"
+    "option name Ponder type check default false\n"
+    "option name MultiPV type spin default 1 min 1 max 16\n"
+    "option name Clear Hash type button\n"
     "uciok\n";
 
 std::string uci_start() { return startup_text() + PROMPT + UCI_HEADER; }
@@ -86,12 +89,13 @@ const BadLine bad_lines[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, HostileLine, ::testing::ValuesIn(bad_lines),
                          [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
-TEST(HostileInput, CarriageReturnStaysPartOfTheLine) {
+// A GUI under Windows ends its lines with CR LF: one carriage return before
+// the line feed belongs to the line end; any other stays in the line.
+TEST(HostileInput, CarriageReturnBeforeTheLineFeedEndsTheLine) {
     TarvoDir dir;
-    const RunResult r = dir.run("uci\r\nisready\r\nisready\n");
+    const RunResult r = dir.run("uci\r\nisready\r\nis\rready\nisready\r\r\nposition startpos moves e2e4\r\nd\r");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, startup_text() + PROMPT + unknown("uci\r") + PROMPT + unknown("isready\r") + PROMPT +
-                         "readyok\n" + PROMPT + "\n");
+    EXPECT_EQ(r.out, uci_start() + "readyok\n" + unknown("is\rready") + unknown("isready\r") + unknown("d\r"));
 }
 
 // ---------------------------------------------------------------------------

@@ -373,7 +373,9 @@ class UciNoLegalMove : public ::testing::TestWithParam<std::tuple<NoMoveCase, co
 TEST_P(UciNoLegalMove, ResultThenNullMove) {
     const auto& [position, go] = GetParam();
     TarvoDir dir;
-    const RunResult r = dir.run(std::string("uci\nposition fen ") + position.fen + "\n" + go + "\nquit\n");
+    // An analysis waits for "stop" before its bestmove; after the other
+    // searches "stop" has nothing to act on.
+    const RunResult r = dir.run(std::string("uci\nposition fen ") + position.fen + "\n" + go + "\nstop\nquit\n");
     EXPECT_EQ(r.status, 0);
     const std::string out = after_uciok(r.out);
     const std::string tail = std::string("info string ") + position.result_line + "bestmove 0000\n";
@@ -398,8 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // ---------------------------------------------------------------------------
-// mate, ponder and searchmoves are ignored, their numbers and moves passed
-// over: the depth that follows them holds.
+// mate is ignored and its number passed over, and a searchmoves list ends
+// at the next word of go: the depth that follows them holds.
 
 class UciIgnoredTokens : public ::testing::TestWithParam<const char*> {};
 
@@ -416,9 +418,9 @@ TEST_P(UciIgnoredTokens, LeaveTheOtherLimitsInForce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, UciIgnoredTokens,
-                         ::testing::Values("go mate 3 depth 2", "go depth 2 mate", "go ponder depth 2",
+                         ::testing::Values("go mate 3 depth 2", "go depth 2 mate",
                                            "go searchmoves e2e4 d2d4 depth 2", "go depth 2 searchmoves a2a3 b2b3",
-                                           "go mate 7 ponder searchmoves g1f3 depth 2"));
+                                           "go mate 7 searchmoves g1f3 depth 2"));
 
 // ---------------------------------------------------------------------------
 // Analysis: "go infinite" reads its input while it searches. The lines

@@ -32,6 +32,11 @@ struct IdentifyCase {
     std::string options;
 };
 
+// The options every GUI finds, whatever the settings.
+constexpr const char* GUI_OPTIONS =
+    "option name Ponder type check default false\n"
+    "option name MultiPV type spin default 1 min 1 max 16\n";
+
 class UciIdentify : public ::testing::TestWithParam<IdentifyCase> {};
 
 TEST_P(UciIdentify, AnswersWithIdsOptionsAndUciokWithoutPrompt) {
@@ -50,11 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IdentifyCase{"yes", "4", "no",
                      "option name Hash type spin default 4 min 4 max 1024\n"
-                     "option name OwnBook type check default false\n"},
+                     "option name OwnBook type check default false\n" +
+                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
         IdentifyCase{"yes", "16", "yes",
                      "option name Hash type spin default 16 min 4 max 1024\n"
-                     "option name OwnBook type check default true\n"},
-        IdentifyCase{"no", "16", "yes", "option name OwnBook type check default true\n"}));
+                     "option name OwnBook type check default true\n" +
+                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
+        // Without a table there is neither a size nor a table to clear.
+        IdentifyCase{"no", "16", "yes", "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS)}));
 
 struct SilentCase {
     const char* command;
@@ -304,7 +312,9 @@ TEST_P(UciTimePlan, PrintsThePlannedTime) {
     TarvoDir dir;
     quick_search(dir);
     std::string input = "uci\nucinewgame\n";
-    for (const auto& go : c.gos) input += "position startpos\n" + go + "\n";
+    // An analysis gives its bestmove on "stop".
+    for (const auto& go : c.gos)
+        input += "position startpos\n" + go + (go.find("infinite") != std::string::npos ? "\nstop\n" : "\n");
     const RunResult r = dir.run(input + "quit\n");
     const std::string out = after_uciok(r.out);
     std::vector<std::string> plans;

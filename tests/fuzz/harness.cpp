@@ -124,8 +124,8 @@ void reset_engine() {
     }
     forced_mode = false;
     uci_mode = false;
-    wtime = btime = winc = binc = movestogo = 0;
-    infinite_search = false;
+    wtime = btime = winc = binc = 0;
+    search_limits = SearchLimits{};
     search_ply = 0;
     new_game();
     std::remove("log/dump_file.txt");

@@ -194,7 +194,7 @@ TEST_P(RepetitionRule, Penalty) {
     btime = c.black_clock;
     binc = c.black_inc;
     base_time = c.base;
-    movestogo = c.to_go;
+    search_limits.movestogo = c.to_go;
     repeats = c.repeat_count;
     EXPECT_EQ(evaluate(), c.expected);
     reset_clocks();
@@ -220,7 +220,7 @@ TEST(Evaluation, RepetitionRuleIsOffDuringAnUnlimitedSearch) {
     btime = 600000;
     plan_move_time();
     const int timed = evaluate();
-    infinite_search = true;
+    search_limits.infinite_search = true;
     plan_move_time();
     const int unlimited = evaluate();
     end_move_time();
@@ -238,7 +238,7 @@ TEST(Evaluation, RepetitionRuleNeedsAScoreAbove150) {
     load_position("4k3/8/3p4/1p6/3N4/8/8/4K3 w - - 0 1");
     start_piece_count = piece_count;
     computer_color = WHITE;
-    movestogo = 10;
+    search_limits.movestogo = 10;
     repeats = 1;
     EXPECT_EQ(evaluate(), 100);
     reset_clocks();

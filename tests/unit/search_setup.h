@@ -15,9 +15,9 @@
 #include "uci/timeman.h"
 
 inline void reset_clocks() {
-    wtime = btime = winc = binc = movestogo = 0;
+    wtime = btime = winc = binc = 0;
     base_time = 0;
-    infinite_search = false;
+    search_limits = SearchLimits{};
 }
 
 // Sets up the position and the neutral state the evaluation reads besides it.

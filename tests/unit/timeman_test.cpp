@@ -72,11 +72,11 @@ TEST_F(PlanMoveTime, BlackEngineUsesTheBlackClock) {
 }
 
 TEST_F(PlanMoveTime, MovesToGoDividesTheClockOnceAndKeepsTheBaseTime) {
-    movestogo = 40;
+    search_limits.movestogo = 40;
     // (60100 - 100) / 40 = 1500.
     EXPECT_EQ(plan(60100, 60100), "info string Time for move : 1.5 s (moves to go : 40)\n");
     EXPECT_EQ(time_for_move, 1500);
-    EXPECT_EQ(movestogo, 0);
+    EXPECT_EQ(search_limits.movestogo, 0);
     EXPECT_EQ(base_time, 0);
     // The next go uses the base-time rules: 60100 / 60 = 1001, x 0.8 = 800.
     EXPECT_EQ(plan(60100, 60100), "info string Time for move : 0.8 s (base time 1.0)\n");
@@ -87,16 +87,19 @@ TEST_F(PlanMoveTime, InfiniteLastsForOneSearchOnly) {
     // A game whose base time is 5 s, then an unlimited search: during it the
     // evaluation sees the base time of one day; afterwards the game's own.
     EXPECT_EQ(plan(300000, 300000), "info string Time for move : 4.0 s (base time 5.0)\n");
-    infinite_search = true;
+    end_move_time();
+    search_limits.infinite_search = true;
     EXPECT_EQ(plan(60100, 60100), "info string No limit of time, Tarvo will stop in one day !\n");
     EXPECT_EQ(time_for_move, 86400000);
-    EXPECT_FALSE(infinite_search);
     EXPECT_TRUE(unlimited_search);
     EXPECT_EQ(base_time, 86400000);
     end_move_time();
+    search_limits = SearchLimits{};  // the "go" is answered
     EXPECT_FALSE(unlimited_search);
     EXPECT_EQ(base_time, 5000);
-    movestogo = 10;
+    // The last clocked plan is back too, for the next move to drift from.
+    EXPECT_EQ(time_for_move, 4000);
+    search_limits.movestogo = 10;
     EXPECT_EQ(plan(60100, 60100), "info string Time for move : 6.0 s (moves to go : 10)\n");
     EXPECT_EQ(time_for_move, 6000);
 }

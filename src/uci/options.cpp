@@ -1,0 +1,4 @@
+#include "uci/options.h"
+
+bool ponder_option = false;
+int multi_pv = 1;

@@ -1,0 +1,10 @@
+// The UCI options that GUIs expect beyond the configuration's settings.
+// At their defaults the engine behaves as it does without them.
+#pragma once
+
+// "Ponder": the GUI may let the engine ponder; the bestmove line then names
+// the reply the engine expects ("bestmove e2e4 ponder e7e5").
+extern bool ponder_option;
+// "MultiPV": the number of best lines each iteration searches and shows.
+constexpr int MULTI_PV_MAX = 16;
+extern int multi_pv;
