@@ -2,6 +2,7 @@
 // weighted by the game phase of the side to move.
 #include "eval/eval.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -144,13 +145,15 @@ int pawn_terms(int c, int f, int rr, int phase) {
 // c's pawns: on each of the files f, f + 1 and f - 1 the least advanced pawn
 // (the lowest square for white, the highest for black) must stand ahead of
 // the king, and pays for each rank it stands further away than the next.
+// The rear pawn rank of a file starts at relative rank 7 and only moves
+// down, so a pawn on its last rank (a set-up may hold one) counts as on 7.
 int shield_terms(uint64_t own_pawns, int c, int f, int rr, int phase) {
     int sum = 0;
     for (int ff : {f, f + 1, f - 1}) {
         const uint64_t on_file = own_pawns & file_bits[ff];
         if (on_file != 0) {
             const int bit = c == WHITE ? std::countr_zero(on_file) : 63 - std::countl_zero(on_file);
-            const int q = relative_rank[c][bit / 8 + 1];
+            const int q = std::min(relative_rank[c][bit / 8 + 1], 7);
             if (q > rr) {
                 sum += (q - rr - 1) * shield_distance_weight[phase];
                 continue;
