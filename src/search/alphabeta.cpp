@@ -3,6 +3,7 @@
 #include "frontend/config.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/timeman.h"

@@ -6,6 +6,7 @@
 #include "frontend/output.h"
 #include "frontend/platform.h"
 #include "movegen/movegen.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/timeman.h"
