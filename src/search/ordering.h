@@ -19,6 +19,7 @@ constexpr int HISTORY_LIMIT = 1 << 30;  // history counters saturate here
 
 extern KillerSlot killers[MAX_SEARCH_PLY];
 extern int history_table[120][120];
+// Set to use_pv by deepen before each iteration; cleared at the first node whose list lacks the previous line's move.
 extern bool follow_pv;
 
 void score_moves(Move* list, int count, int table_move);

@@ -13,13 +13,18 @@ extern uint64_t nodes;
 // The node limit of the running search ("go nodes"); no limit by default.
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
 extern uint64_t search_node_limit;
+// Cleared by deepen before each iteration; set by a clock check or count_node, after which every node returns at once.
 extern bool time_up;
 // Set with time_up when a limit that holds in every iteration stopped the
 // search (the hard time bound, the node limit, "stop"): no iteration follows.
 extern bool search_stopped;
+// Cleared by deepen before each iteration; set by search_root when a new best root move scores over 50 below last_score.
 extern bool score_dropped;
+// Set by think for each search but a fixed move time; cleared by take_time_extension once the turn's extension is spent.
 extern bool extension_allowed;
+// Cleared by think for each search; set by search_root when the root has one legal move, which ends the deepening.
 extern bool single_reply;
+// Cleared by deepen before each iteration; set when a stopped iteration finished too few root moves to count.
 extern bool iteration_discarded;
 extern int iterative_depth;
 extern int last_score;
