@@ -52,6 +52,12 @@ inline bool count_node() {
     return true;
 }
 
+// Takes back move m, made by the node at ply p, and returns the search to that ply.
+inline void take_back(const Move& m, int p) {
+    search_ply = p;
+    unmake_move(m);
+}
+
 // Copies the child's line behind move m into the line of ply p.
 inline void update_pv(int p, const Move& m) {
     PV[p][p] = m;
