@@ -2,6 +2,7 @@
 // weighted by the game phase of the side to move.
 #include "eval/eval.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -144,13 +145,15 @@ int pawn_terms(int c, int f, int rr, int phase) {
 // c's pawns: on each of the files f, f + 1 and f - 1 the least advanced pawn
 // (the lowest square for white, the highest for black) must stand ahead of
 // the king, and pays for each rank it stands further away than the next.
+// The rear pawn rank of a file starts at relative rank 7 and only moves
+// down, so a pawn on its last rank (a set-up may hold one) counts as on 7.
 int shield_terms(uint64_t own_pawns, int c, int f, int rr, int phase) {
     int sum = 0;
     for (int ff : {f, f + 1, f - 1}) {
         const uint64_t on_file = own_pawns & file_bits[ff];
         if (on_file != 0) {
             const int bit = c == WHITE ? std::countr_zero(on_file) : 63 - std::countl_zero(on_file);
-            const int q = relative_rank[c][bit / 8 + 1];
+            const int q = std::min(relative_rank[c][bit / 8 + 1], 7);
             if (q > rr) {
                 sum += (q - rr - 1) * shield_distance_weight[phase];
                 continue;
@@ -279,8 +282,8 @@ int game_phase_of(int c) {
 
 namespace {
 
-// One colour's terms (evaluate_side; evaluate takes the difference of the
-// two sides), and where each is computed:
+// One colour's terms (evaluate takes the difference of the two sides), and
+// where each is computed:
 //   material        pawns: the 100 in pawn_terms; knights, bishops, rooks and
 //                   queens: piece_square_sum (values of piece_square.h, summed
 //                   by build_piece_lists, make_move and unmake_move); kings 0.
@@ -298,8 +301,8 @@ namespace {
 //                   square.
 //   blocked centre pawns: blocked_centre_pawns, in the opening.
 //   end-game trading and repetition rules: evaluate, on the difference.
-// It reads game_phase and pawn_entry, which evaluate sets (the phase, then
-// find_pawn_structure) first, so it is meaningful only inside evaluate.
+// It reads the pawn entry of the phase it is given, which
+// find_pawn_structure must have found first (start_evaluation does both).
 // The pawns come from the pawn cache, the knights, bishops and the material
 // of rooks and queens from the sum the position keeps; only the rooks,
 // queens and kings are visited, for their terms beyond that.
@@ -329,14 +332,22 @@ namespace {
     return sum;
 }
 
-}  // namespace
-
-int evaluate_side(int c) { return side_terms(c, game_phase); }
-
-int evaluate() {
+// The phase of the side to move, and the pawn entry of the pawns and that phase.
+void start_evaluation() {
     // The phase reads castling, moves and piece count only, not the pawn tables.
     game_phase = game_phase_of(active_color);
     find_pawn_structure(game_phase);
+}
+
+}  // namespace
+
+int evaluate_side(int c) {
+    start_evaluation();
+    return side_terms(c, game_phase);
+}
+
+int evaluate() {
+    start_evaluation();
     int v = side_terms(active_color, game_phase) - side_terms(active_color ^ 1, game_phase);
 
     if (game_phase == END_GAME && piece_count < start_piece_count) {

@@ -2,6 +2,8 @@
 // bottom three ranks.
 #include "frontend/board_display.h"
 
+#include "frontend/config.h"
+#include "frontend/output.h"
 #include "position/position.h"
 
 namespace {
@@ -32,4 +34,9 @@ bool display_board(FILE* stream) {
     }
     ok &= std::fprintf(stream, "       a   b   c   d   e   f   g   h\n") >= 0;
     return ok;
+}
+
+void draw_board(bool screen) {
+    if (screen) display_board(stdout);
+    if (use_log && log_file) check_log_write(display_board(log_file));
 }

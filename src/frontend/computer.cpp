@@ -2,6 +2,7 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
+#include "frontend/board_display.h"
 #include "frontend/command_lines.h"
 #include "frontend/config.h"
 #include "frontend/main_loop.h"

@@ -58,11 +58,6 @@ void play_typed_move(const char* line) {
 
 }  // namespace
 
-void draw_board(bool screen) {
-    if (screen) display_board(stdout);
-    if (use_log && log_file) check_log_write(display_board(log_file));
-}
-
 void init_program() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);

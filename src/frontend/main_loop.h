@@ -21,6 +21,3 @@ void handle_line(const char* line);
 // One pass of the main loop: the engine's turn, the prompt, one line.
 // Returns false at the end of input.
 bool main_loop_step();
-
-// Draws the board on the screen (when screen is true) and into the log.
-void draw_board(bool screen);

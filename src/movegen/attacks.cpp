@@ -3,12 +3,14 @@
 // is_attacked answers exactly what a scan of the sixteen rays outward from
 // the square answers, but looks from the attacker's side instead: the kept
 // squares of each kind of attacking piece are matched against the squares
-// from which that kind reaches the target (found from a table of square
-// differences), and only a slider's path is walked.
+// from which that kind reaches the target (the reach sets of
+// movegen/geometry.h), and only a slider's path is walked, with the steps of
+// a table of square differences.
 #include <array>
 #include <bit>
 #include <cstdint>
 
+#include "movegen/geometry.h"
 #include "movegen/movegen.h"
 
 namespace {
@@ -47,51 +49,6 @@ constexpr std::array<DeltaInfo, 2 * DELTA_OFFSET + 1> make_delta_table() {
 
 constexpr auto delta_table = make_delta_table();
 
-// For each board square s, the board squares from which a piece of each
-// kind attacks s when the squares between are empty, from the same table.
-struct Reach {
-    uint64_t knight = 0;
-    uint64_t king = 0;
-    uint64_t diagonal = 0;  // bishops and queens
-    uint64_t line = 0;      // rooks and queens
-};
-
-constexpr std::array<Reach, 120> make_reach_table() {
-    std::array<Reach, 120> t{};
-    for (int s = 0; s < 120; ++s) {
-        if (square_bit[s] == 0) continue;
-        for (int from = 0; from < 120; ++from) {
-            const int delta = s - from;
-            if (square_bit[from] == 0 || from == s || delta < -DELTA_OFFSET || delta > DELTA_OFFSET) continue;
-            const uint16_t attackers = delta_table[delta + DELTA_OFFSET].attackers;
-            if (attackers & bit(KNIGHT)) t[s].knight |= square_bit[from];
-            if (attackers & bit(KING)) t[s].king |= square_bit[from];
-        }
-        // The lines are walked square by square: a multiple of a step may
-        // also join two squares whose line crosses the border.
-        for (int i = 1; i <= 8; ++i)
-            for (int q = s + directions[i]; square_bit[q] != 0; q += directions[i])
-                (i % 2 == 0 ? t[s].diagonal : t[s].line) |= square_bit[q];
-    }
-    return t;
-}
-
-constexpr auto reach = make_reach_table();
-
-// The same sets by piece type; attacking is symmetric for these pieces, so
-// they are also the squares each type reaches from s.
-constexpr std::array<std::array<uint64_t, 120>, 8> make_piece_reach() {
-    std::array<std::array<uint64_t, 120>, 8> t{};
-    for (int s = 0; s < 120; ++s) {
-        t[KNIGHT][s] = reach[s].knight;
-        t[BISHOP][s] = reach[s].diagonal;
-        t[ROOK][s] = reach[s].line;
-        t[QUEEN][s] = reach[s].diagonal | reach[s].line;
-        t[KING][s] = reach[s].king;
-    }
-    return t;
-}
-
 // True when the slider on square `from` reaches s: every square between is empty.
 inline bool path_is_clear(int from, int s) {
     const int step = delta_table[s - from + DELTA_OFFSET].step;
@@ -101,8 +58,6 @@ inline bool path_is_clear(int from, int s) {
 }
 
 }  // namespace
-
-const std::array<std::array<uint64_t, 120>, 8> piece_reach = make_piece_reach();
 
 bool is_attacked(int s, int c) {
     // A pawn attacks diagonally forward: from one rank behind s, seen from its side.

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 
+#include "movegen/geometry.h"
 #include "movegen/movegen.h"
 
 namespace {
@@ -118,19 +119,6 @@ inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std
     }
 }
 
-// For each board square and each of the eight line directions (indices 1..8
-// of directions), the squares beyond it on that line, as square_bit sets.
-constexpr std::array<std::array<uint64_t, 9>, 120> make_rays() {
-    std::array<std::array<uint64_t, 9>, 120> t{};
-    for (int s = 0; s < 120; ++s) {
-        if (square_bit[s] == 0) continue;
-        for (int i = 1; i <= 8; ++i)
-            for (int q = s + directions[i]; square_bit[q] != 0; q += directions[i]) t[s][i] |= square_bit[q];
-    }
-    return t;
-}
-constexpr auto rays = make_rays();
-
 // For two board squares on one line, by their square_bit numbers: the index
 // into directions (1 to 8) of the step from the first towards the second; 0
 // when they share no line.
@@ -163,20 +151,6 @@ inline void generate_slider_captures(Adder& a, int s, uint64_t hits, uint64_t oc
         a.add(s, t, board[t], pieces_ptr[t], 0, NORMAL);
     }
 }
-
-// For bishops, rooks and queens (by piece type) and each board square, the
-// squares on the lines the piece moves along, as square_bit sets.
-constexpr std::array<std::array<uint64_t, 120>, 8> make_line_reach() {
-    std::array<std::array<uint64_t, 120>, 8> t{};
-    for (int s = 0; s < 120; ++s)
-        for (int i = 1; i <= 8; ++i) {
-            const bool diagonal = i % 2 == 0;
-            t[diagonal ? BISHOP : ROOK][s] |= rays[s][i];
-            t[QUEEN][s] |= rays[s][i];
-        }
-    return t;
-}
-constexpr auto line_reach = make_line_reach();
 
 // For knights and kings: the slot (0 to 7 in piece_steps) of each step,
 // by the step plus 21.
@@ -282,8 +256,9 @@ int generate_tactical(Move* list) {
             continue;
         }
         if (type == KNIGHT || type == KING) {
-            if (const uint64_t hits = piece_reach[type][s] & targets) generate_step_captures(a, s, type, hits);
-        } else if (const uint64_t hits = line_reach[type][s] & targets) {
+            const uint64_t steps = type == KNIGHT ? reach[s].knight : reach[s].king;
+            if (const uint64_t hits = steps & targets) generate_step_captures(a, s, type, hits);
+        } else if (const uint64_t hits = slider_reach(type, s) & targets) {
             generate_slider_captures(a, s, hits, occupied, targets);
         }
     }

@@ -1,7 +1,6 @@
 // Pseudo-legal move generation, attacks and legality, and move text.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "position/position.h"
@@ -9,10 +8,6 @@
 // Lists the moves of the side to move at list[1..count]; tactical lists only
 // captures, en-passant captures and promotions. Never more than 255 moves.
 int generate_moves(Move* list, bool tactical);
-
-// For each piece type from knight to king and each board square, the board
-// squares it could move to or capture on from there with nothing in the way.
-extern const std::array<std::array<uint64_t, 120>, 8> piece_reach;
 
 // True if a piece of colour c attacks square s in the current position.
 bool is_attacked(int s, int c);

@@ -4,6 +4,7 @@
 #include "frontend/modes.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/timeman.h"
@@ -137,18 +138,15 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
         make_move(m);
         search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
-            search_ply = p;
-            unmake_move(m);
+            take_back(m, p);
             continue;
         }
         if (!count_node()) {
-            search_ply = p;
-            unmake_move(m);
+            take_back(m, p);
             return 0;
         }
         const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
-        search_ply = p;
-        unmake_move(m);
+        take_back(m, p);
         ++legal;
         if (time_up) return 0;
         if (score > alpha) {
@@ -207,18 +205,15 @@ int quiesce(int alpha, int beta) {
         make_move(m);
         search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
-            search_ply = p;
-            unmake_move(m);
+            take_back(m, p);
             continue;
         }
         if (!count_node()) {
-            search_ply = p;
-            unmake_move(m);
+            take_back(m, p);
             return 0;
         }
         const int score = -quiesce(-beta, -alpha);
-        search_ply = p;
-        unmake_move(m);
+        take_back(m, p);
         if (time_up) return 0;
         if (score >= beta) {
             if (use_killers) add_killer(p, m.code, score);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frontend/config.h"
+#include "search/ordering.h"
 #include "search/search.h"
 
 KillerSlot killers[MAX_SEARCH_PLY];

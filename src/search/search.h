@@ -1,19 +1,11 @@
-// Alpha-beta search, quiescence search, move ordering and iterative deepening.
+// Alpha-beta search, quiescence search and iterative deepening: the state
+// they share and their entry points. The move ordering has its own header,
+// search/ordering.h.
 #pragma once
 
 #include <cstdint>
 
 #include "position/position.h"
-
-struct KillerSlot {
-    int score1;
-    int score2;
-    int move1;
-    int move2;
-    int move3;
-};
-
-constexpr int HISTORY_LIMIT = 1 << 30;  // history counters saturate here
 
 extern Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 extern int pv_length[MAX_SEARCH_PLY];
@@ -21,14 +13,18 @@ extern uint64_t nodes;
 // The node limit of the running search ("go nodes"); no limit by default.
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
 extern uint64_t search_node_limit;
+// Cleared by deepen before each iteration; set by a clock check or count_node, after which every node returns at once.
 extern bool time_up;
 // Set with time_up when a limit that holds in every iteration stopped the
 // search (the hard time bound, the node limit, "stop"): no iteration follows.
 extern bool search_stopped;
+// Cleared by deepen before each iteration; set by search_root when a new best root move scores over 50 below last_score.
 extern bool score_dropped;
+// Set by think for each search but a fixed move time; cleared by take_time_extension once the turn's extension is spent.
 extern bool extension_allowed;
-extern bool follow_pv;
+// Cleared by think for each search; set by search_root when the root has one legal move, which ends the deepening.
 extern bool single_reply;
+// Cleared by deepen before each iteration; set when a stopped iteration finished too few root moves to count.
 extern bool iteration_discarded;
 extern int iterative_depth;
 extern int last_score;
@@ -43,8 +39,6 @@ extern Move counted_reply;
 // The code of the first move of the last thinking line printed (0: an empty
 // line; -1: none printed in this search).
 extern int last_thinking_move;
-extern KillerSlot killers[MAX_SEARCH_PLY];
-extern int history_table[120][120];
 // Installed by the front end: reads the input that has arrived during a UCI
 // search and tells whether it asks the search to stop.
 extern bool (*poll_input)();
@@ -61,68 +55,11 @@ inline bool count_node() {
     return true;
 }
 
-// Move ordering.
-void score_moves(Move* list, int count, int table_move);
-void add_killer(int ply, int code, int score);
-void add_history(const Move& m, int depth);
-void reset_killer_scores();
-void reset_ordering();
-
-// Takes the best-scored move not yet taken; 0 when the list is exhausted.
-inline int select_move(Move* list, int count) {
-    int best = 0;
-    int best_score = -1;
-    for (int i = 1; i <= count; ++i)
-        if (list[i].score > best_score) {
-            best_score = list[i].score;
-            best = i;
-        }
-    if (best != 0) list[best].score = -1;
-    return best;
+// Takes back move m, made by the node at ply p, and returns the search to that ply.
+inline void take_back(const Move& m, int p) {
+    search_ply = p;
+    unmake_move(m);
 }
-
-// Hands out the moves of a scored list in the order in which repeated calls
-// of select_move take them, marking each taken move -1 as select_move does.
-// The first move is found by one scan, as most nodes that cut off do so on
-// their first move; a node that asks for a second move mostly goes on to
-// take nearly all, so the remaining moves are then sorted once instead of
-// scanned for every move. The sort key is the score above the inverted list
-// index: keys are distinct, and a higher key is a higher score or, on a tie,
-// an earlier move in the list.
-class MovePicker {
-public:
-    MovePicker(Move* list, int count) : list_(list), count_(count) {}
-
-    // The index of the next move, 0 when the list is exhausted.
-    int next() {
-        if (stage_ == FIRST) {
-            stage_ = BEFORE_SORT;
-            return select_move(list_, count_);
-        }
-        if (stage_ == BEFORE_SORT) sort_rest();
-        if (next_ == sorted_) return 0;
-        const int i = index_of(keys_[next_++]);
-        list_[i].score = -1;
-        return i;
-    }
-
-    // The index next() will give next, once the rest is sorted; 0 before
-    // that and when nothing is left.
-    int peek() const { return stage_ == SORTED && next_ < sorted_ ? index_of(keys_[next_]) : 0; }
-
-private:
-    enum Stage { FIRST, BEFORE_SORT, SORTED };
-
-    void sort_rest();
-    static int index_of(uint64_t key) { return MAX_MOVES - 1 - static_cast<int>(key & 0xFF); }
-
-    Move* list_;
-    int count_;
-    Stage stage_ = FIRST;
-    int next_ = 0;
-    int sorted_ = 0;
-    uint64_t keys_[MAX_MOVES];
-};
 
 // Copies the child's line behind move m into the line of ply p.
 inline void update_pv(int p, const Move& m) {

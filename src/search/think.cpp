@@ -6,6 +6,7 @@
 #include "frontend/output.h"
 #include "frontend/platform.h"
 #include "movegen/movegen.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/timeman.h"
@@ -71,13 +72,11 @@ int search_root(int depth) {
         make_move(m);
         search_ply = 2;
         if (!move_keeps_king_safe(m, in_check)) {
-            search_ply = 1;
-            unmake_move(m);
+            take_back(m, 1);
             continue;
         }
         if (!count_node()) {
-            search_ply = 1;
-            unmake_move(m);
+            take_back(m, 1);
             judge_stopped_iteration(analyzed, count);
             return best;
         }
@@ -85,8 +84,7 @@ int search_root(int depth) {
         const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -best, use_null_move);
         if (time_up) judge_stopped_iteration(analyzed, count);
         ++analyzed;
-        search_ply = 1;
-        unmake_move(m);
+        take_back(m, 1);
         if (time_up) return best;
         if (score > best) {
             if (use_history) add_history(m, depth);

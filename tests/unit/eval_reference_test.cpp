@@ -202,6 +202,16 @@ const WalkCase walk_cases[] = {
     {"PromotionsAndChecks", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 2},
     // Few pieces: the walk crosses from the middle game into the end game.
     {"TradesIntoTheEndGame", "r3k3/1p3p2/p1n1b3/3p4/3P4/P1N1B3/1P3P2/R3K3 w Qq - 0 30", 3},
+    // A set-up may hold pawns on their first and last ranks. A pawn on its
+    // last rank counts as on rank 7 for the rear pawn rank, here in the king
+    // shield of the castled white king (g8) and of the black king (g1).
+    {"LastRankPawnInTheKingShield", "rnbqk1P1/pppppppp/8/8/8/8/PPPPPP1P/RNBQ1RK1 w q - 0 1", 2},
+    {"LastRankPawnInTheBlackKingShield", "rnbq1rk1/pppppp1p/8/8/8/8/PPPPPPPP/RNBQK1p1 b Q - 0 1", 2},
+    {"PawnsOnFirstAndLastRanks", "2p1k1P1/p1p2ppp/8/8/8/8/PP3PPP/3PK1p1 w - - 0 12", 3},
+    {"PawnsOnFirstAndLastRanksEndGame", "P3k2p/6P1/8/8/8/8/1p6/p3K2P b - - 0 40", 4},
+    // Promoted pieces: more queens, rooks and knights than a side starts with.
+    {"PromotedPieces", "1nnnk3/1q1q1ppp/8/8/8/8/QQQ2PPP/RR2K2R w K - 0 30", 2},
+    {"PromotionsOfFourPawns", "7k/PPPP4/8/8/8/8/4pppp/K7 w - - 0 1", 3},
 };
 
 class EvaluationAgainstReference : public testing::TestWithParam<WalkCase> {};

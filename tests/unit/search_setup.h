@@ -10,6 +10,7 @@
 #include "frontend/main_loop.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/timeman.h"
