@@ -2,12 +2,14 @@
 BUILD ?= build
 BUILD_WINDOWS ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Where "make install" puts the program (bin/) and its data (share/tarvo/).
+PREFIX ?= /usr/local
 # Seconds each fuzz target runs for "make fuzz".
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lines fen config pgn book lan
 FUZZ_DIR := $(CURDIR)/build-fuzz
 
-.PHONY: all build run test bench bench-compare windows sanitize fuzz clean
+.PHONY: all build run test install bench bench-compare windows sanitize fuzz clean
 
 all: build
 
@@ -28,6 +30,10 @@ test:
 	$(CONFIGURE) -DTARVO_REQUIRE_GTEST=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The program in $(PREFIX)/bin, its etc/ and book/ in $(PREFIX)/share/tarvo.
+install: build
+	cmake --install $(BUILD) --prefix '$(PREFIX)'
 
 # Cross-build of the Windows console program with MinGW-w64: $(BUILD_WINDOWS)/tarvo.exe.
 windows:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/files.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 
@@ -34,7 +35,8 @@ namespace {
 
 struct FlagKey { const char* key; bool* value; bool fallback; };
 struct IntKey { const char* key; int* value; int fallback; };
-struct TextKey { const char* key; char* value; const char* fallback; };
+// A path setting is opened relative to the folder of its configuration.
+struct TextKey { const char* key; char* value; const char* fallback; bool path; };
 
 const FlagKey flag_keys[] = {
     {"blind_game", &blind_game, false},   {"show_board", &show_board, true},
@@ -52,11 +54,11 @@ const IntKey int_keys[] = {
 };
 
 const TextKey text_keys[] = {
-    {"black_book_path", black_book_path, ""},
-    {"lan_games_file_path", lan_games_file_path, ""},
-    {"pgn_games_file_path", pgn_games_file_path, ""},
-    {"start_position", start_position, STANDARD_START_POSITION},
-    {"white_book_path", white_book_path, ""},
+    {"black_book_path", black_book_path, "", true},
+    {"lan_games_file_path", lan_games_file_path, "", true},
+    {"pgn_games_file_path", pgn_games_file_path, "", true},
+    {"start_position", start_position, STANDARD_START_POSITION, false},
+    {"white_book_path", white_book_path, "", true},
 };
 
 void apply_defaults() {
@@ -102,6 +104,7 @@ void apply_line(const char* line) {
     for (const auto& k : text_keys) {
         if (std::strcmp(key, k.key) != 0) continue;
         if (line[key_end] == ' ') read_text_value(line + key_end + 1, k.value);
+        if (k.path) resolve_config_path(k.value, TEXT_SETTING_SIZE);
         return;
     }
     // max_book_ply is read and has no effect; other keys are ignored.
@@ -109,12 +112,42 @@ void apply_line(const char* line) {
 
 }  // namespace
 
+namespace {
+
+// The configuration of the working directory, else the data folder's;
+// config_folder tells which.
+FILE* open_config_file() {
+    config_folder[0] = '\0';
+    char path[PATH_SIZE];
+    data_file_path(CONFIG_FILE_PATH, path, sizeof path);
+    FILE* file = std::fopen(path, "r");
+    if (file && std::strcmp(path, CONFIG_FILE_PATH) != 0) {
+        const size_t folder_length = std::strlen(path) - std::strlen(CONFIG_FILE_PATH);
+        std::snprintf(config_folder, sizeof config_folder, "%.*s", static_cast<int>(folder_length), path);
+    }
+    return file;
+}
+
+// Without a log folder there can be no log: said once, at start-up.
+void keep_log_off_without_its_folder() {
+    static bool told = false;
+    if (!use_log || !no_log_folder()) return;
+    use_log = false;
+    if (told) return;
+    told = true;
+    std::printf("\n   WARNING : %s has no log folder (log in the working directory): the log is off.\n",
+                PROGRAM_NAME);
+}
+
+}  // namespace
+
 void read_config_file() {
-    FILE* file = std::fopen(CONFIG_FILE_PATH, "r");
+    FILE* file = open_config_file();
     if (!file) {
         std::printf("\n   WARNING : %s can't open the config file %s\n", PROGRAM_NAME, CONFIG_FILE_PATH);
         std::printf("\n   It continues with default values.\n");
         apply_defaults();
+        keep_log_off_without_its_folder();
         return;
     }
     static char line[4096];
@@ -123,4 +156,5 @@ void read_config_file() {
         apply_line(line);
     }
     std::fclose(file);
+    keep_log_off_without_its_folder();
 }

@@ -8,6 +8,7 @@
 #include "frontend/board_display.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
+#include "frontend/files.h"
 #include "frontend/modes.h"
 #include "frontend/output.h"
 #include "frontend/quit.h"
@@ -51,7 +52,9 @@ void list_game() {
 // line for the usual short lines, so that a line of any length is printed
 // whole. Only the first character of a line makes it a comment.
 void print_help() {
-    FILE* file = std::fopen(HELP_FILE_PATH, "r");
+    char path[PATH_SIZE];
+    data_file_path(HELP_FILE_PATH, path, sizeof path);
+    FILE* file = std::fopen(path, "r");
     if (!file) {
         print_msg(true, "   ERROR : %s can't open the help file %s !\n", PROGRAM_NAME, HELP_FILE_PATH);
         return;

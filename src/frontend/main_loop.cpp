@@ -10,6 +10,7 @@
 #include "frontend/command_lines.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
+#include "frontend/files.h"
 #include "frontend/console.h"
 #include "frontend/modes.h"
 #include "frontend/output.h"
@@ -63,9 +64,10 @@ void init_program() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::signal(SIGINT, SIG_IGN);
     std::srand(64);
+    find_program_folders();
     read_config_file();
     if (use_log && !open_log()) {
-        std::printf(LOG_OPEN_ERROR, PROGRAM_NAME, LOG_FILE_PATH);
+        std::printf(LOG_OPEN_ERROR, PROGRAM_NAME, log_file_name());
         quit_program(1);
     }
     forced_mode = false;

@@ -4,13 +4,23 @@
 #include <string>
 
 #include "frontend/config.h"
+#include "frontend/files.h"
 
 FILE* log_file = nullptr;
+
+namespace {
+
+// Where the log goes: log/log_file.txt in the log folder.
+char log_path[PATH_SIZE] = "log/log_file.txt";
+
+}  // namespace
+
+const char* log_file_name() { return log_path; }
 
 void check_log_write(bool ok) {
     if (ok || !log_file) return;
     // A full disk stays full: report once and write no more into the log.
-    std::printf(LOG_WRITE_ERROR, PROGRAM_NAME, LOG_FILE_PATH);
+    std::printf(LOG_WRITE_ERROR, PROGRAM_NAME, log_path);
     std::fclose(log_file);  // what it failed to write is already reported
     log_file = nullptr;
 }
@@ -47,7 +57,8 @@ int print_msg(bool screen, const char* format, ...) {
 }
 
 bool open_log() {
-    log_file = std::fopen(LOG_FILE_PATH, "w");
+    log_file_path(LOG_FILE_PATH, log_path, sizeof log_path);
+    log_file = std::fopen(log_path, "w");
     return log_file != nullptr;
 }
 
@@ -55,7 +66,7 @@ void close_log() {
     if (!log_file) return;
     const bool closed = std::fclose(log_file) == 0;
     log_file = nullptr;
-    if (!closed) std::printf(LOG_WRITE_ERROR, PROGRAM_NAME, LOG_FILE_PATH);
+    if (!closed) std::printf(LOG_WRITE_ERROR, PROGRAM_NAME, log_path);
 }
 
 void log_input_line(const char* line) {

@@ -24,8 +24,10 @@ extern FILE* log_file;
 // characters of the last write.
 int print_msg(bool screen, const char* format, ...) __attribute__((format(TARVO_PRINTF_FORMAT, 2, 3)));
 
-// Opens the log for writing; false when it cannot be opened.
+// Opens the log for writing, in the log folder; false when it cannot be opened.
 bool open_log();
+// The path of the log file, as opened.
+const char* log_file_name();
 // Closes the log; a failure to close it is reported like a failed write.
 void close_log();
 

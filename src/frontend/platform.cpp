@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,7 +28,29 @@ ClockTime process_clock() {
     return static_cast<ClockTime>(static_cast<double>(std::clock()) * (1e6 / static_cast<double>(CLOCKS_PER_SEC)));
 }
 
+bool is_readable_file(const char* path) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
 #ifdef _WIN32
+
+bool program_location(char* path, size_t cap) {
+    const DWORD n = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(cap));
+    return n > 0 && n < cap;
+}
+
+bool is_directory(const char* path) {
+    const DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool is_writable_directory(const char* path) {
+    const DWORD a = GetFileAttributesA(path);
+    return is_directory(path) && (a & FILE_ATTRIBUTE_READONLY) == 0;
+}
 
 // A Windows pipe cannot always be looked into: PeekNamedPipe fails on the
 // pipes that Wine hands over from Unix, and a file or a console has no such
@@ -119,6 +142,21 @@ long read_input_bytes(char* buf, size_t cap, bool wait) {
 }
 
 #else
+
+bool program_location(char* path, size_t cap) {
+    if (cap == 0) return false;
+    const ssize_t n = readlink("/proc/self/exe", path, cap - 1);
+    if (n <= 0 || static_cast<size_t>(n) >= cap - 1) return false;
+    path[n] = '\0';
+    return true;
+}
+
+bool is_directory(const char* path) {
+    struct stat s {};
+    return stat(path, &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+bool is_writable_directory(const char* path) { return is_directory(path) && access(path, W_OK | X_OK) == 0; }
 
 // Standard input is read with read() on its descriptor, never through the C
 // library's stream, so no byte waits in a buffer that poll() cannot see.

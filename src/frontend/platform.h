@@ -36,6 +36,15 @@ inline int64_t to_integer(double value) {
 // Seconds between two readings of the same clock.
 inline double clock_seconds(ClockTime from, ClockTime to) { return static_cast<double>(to - from) / 1e6; }
 
+// The full path of the running program; false when it cannot be told.
+bool program_location(char* path, size_t cap);
+// The path names an existing directory (writable: one the program may
+// create files in).
+bool is_directory(const char* path);
+bool is_writable_directory(const char* path);
+// The path names a file that can be opened for reading.
+bool is_readable_file(const char* path);
+
 // Takes up to cap bytes of standard input into buf and returns their number.
 // With wait false it returns 0 at once when nothing has arrived; with wait
 // true it waits for at least one byte. -1 at the end of the input.

@@ -20,7 +20,7 @@ extern bool time_up;
 extern bool search_stopped;
 // Cleared by deepen before each iteration; set by search_root when a new best root move scores over 50 below last_score.
 extern bool score_dropped;
-// Set by think for each search but a fixed move time; cleared by take_time_extension once the turn's extension is spent.
+// Set by think for each search; cleared by take_time_extension once the turn's extension is spent (a fixed move time has none).
 extern bool extension_allowed;
 // Cleared by think for each search; set by search_root when the root has one legal move, which ends the deepening.
 extern bool single_reply;

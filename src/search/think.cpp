@@ -9,6 +9,7 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "uci/options.h"
 #include "uci/timeman.h"
 
 int iterative_depth;
@@ -22,6 +23,31 @@ Move counted_reply;
 int last_thinking_move;
 
 namespace {
+
+// The root moves the running search may play: those "go searchmoves"
+// listed, less the first moves of the lines this iteration has already
+// chosen (several lines, "MultiPV").
+int chosen_lines[MULTI_PV_MAX];
+int chosen_count = 0;
+
+bool root_move_allowed(int code) {
+    for (int k = 0; k < chosen_count; ++k)
+        if (chosen_lines[k] == code) return false;
+    const int listed = search_limits.searchmoves_count;
+    if (listed == 0) return true;
+    for (int k = 0; k < listed; ++k)
+        if (search_limits.searchmoves[k] == code) return true;
+    return false;
+}
+
+// Leaves in the list, in their order, only the root moves allowed.
+int keep_allowed_root_moves(Move* list, int count) {
+    if (chosen_count == 0 && search_limits.searchmoves_count == 0) return count;
+    int kept = 0;
+    for (int i = 1; i <= count; ++i)
+        if (root_move_allowed(list[i].code)) list[++kept] = list[i];
+    return kept;
+}
 
 void clear_root_line() {
     PV[1][1] = Move{};
@@ -41,10 +67,17 @@ void judge_stopped_iteration(int analyzed, int count) {
 
 }  // namespace
 
-int search_root(int depth) {
+namespace {
+
+// The root search of one line. The first line is the search's own: it
+// records the game's end, keeps the ordering tables and the table slot of
+// the root, and shows each new best move. A further line (first_line false)
+// only finds the best of the moves still allowed: -INFINITY_SCORE when none
+// is left.
+int search_root_line(int depth, bool first_line) {
     // A GUI ends a drawn game itself and still expects a move: in UCI mode
     // the draws found at the root are recorded and the search goes on.
-    const bool repeated = is_repetition();
+    const bool repeated = first_line && is_repetition();
     if (repeated) {
         result = 4;
         if (!uci_mode) {
@@ -60,7 +93,7 @@ int search_root(int depth) {
     const int child_depth = depth - 1 + (in_check ? 1 : 0);
 
     MoveList list;
-    const int count = generate_moves(list, false);
+    const int count = keep_allowed_root_moves(list, generate_moves(list, false));
     score_moves(list, count, table_move);
 
     int best = -INFINITY_SCORE;
@@ -77,26 +110,31 @@ int search_root(int depth) {
         }
         if (!count_node()) {
             take_back(m, 1);
-            judge_stopped_iteration(analyzed, count);
+            if (first_line) judge_stopped_iteration(analyzed, count);
             return best;
         }
         ++legal;
         const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -best, use_null_move);
-        if (time_up) judge_stopped_iteration(analyzed, count);
+        if (time_up && first_line) judge_stopped_iteration(analyzed, count);
         ++analyzed;
         take_back(m, 1);
         if (time_up) return best;
         if (score > best) {
+            best = score;
+            if (!first_line) {
+                update_pv(1, m);
+                continue;
+            }
             if (use_history) add_history(m, depth);
             if (use_killers) add_killer(1, m.code, score);
             if (score < last_score - 50) score_dropped = true;
             if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
-            best = score;
             update_pv(1, m);
             if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
         }
     }
 
+    if (!first_line) return analyzed == 0 ? -INFINITY_SCORE : halfmove >= 100 ? 0 : best;
     if (analyzed == 0) {
         if (is_attacked(king_square[active_color], them)) {
             result = active_color == BLACK ? 1 : 2;
@@ -116,6 +154,10 @@ int search_root(int depth) {
     if (best == MATE_SCORE - 2) result = active_color == WHITE ? 1 : 2;
     return best;
 }
+
+}  // namespace
+
+int search_root(int depth) { return search_root_line(depth, true); }
 
 void pv_from_tt(int n) {
     if (n == 0) return;
@@ -137,8 +179,9 @@ void pv_from_tt(int n) {
 namespace {
 
 // One thinking line: the depth, the score, the search's totals and at most
-// seven moves of the line.
-void print_line(int depth, int score, const Move* line, int length) {
+// seven moves of the line; with several lines, the line's number (from 1)
+// after the depth.
+void print_line(int depth, int score, const Move* line, int length, int line_number) {
     const double t = clock_seconds(start_time, read_clock());
     const bool mate = score >= MATE_THRESHOLD || score <= -MATE_THRESHOLD;
     const int m = score >= MATE_THRESHOLD ? (MATE_SCORE - score) / 2 : (-MATE_SCORE - score) / 2;
@@ -147,8 +190,10 @@ void print_line(int depth, int score, const Move* line, int length) {
     if (uci_mode) {
         const long long nps = t > 0 ? to_integer(static_cast<double>(count) / t) : 0;
         const long long ms = to_integer(t * 1000.0);
-        print_msg(true, "info depth %d score %s %d time %lld nodes %llu nps %lld hashfull %llu pv ", depth,
-                  mate ? "mate" : "cp", mate ? m : score, ms, count, nps, fill * 10);
+        print_msg(true, "info depth %d ", depth);
+        if (line_number > 0) print_msg(true, "multipv %d ", line_number);
+        print_msg(true, "score %s %d time %lld nodes %llu nps %lld hashfull %llu pv ", mate ? "mate" : "cp",
+                  mate ? m : score, ms, count, nps, fill * 10);
     } else if (mate) {
         print_msg(true, "   %2d M%-4d %6.1f %10llu %3llu : ", depth, m, t, count, fill);
     } else {
@@ -164,15 +209,28 @@ void print_line(int depth, int score, const Move* line, int length) {
 
 }  // namespace
 
+namespace {
+
+// Several lines are shown in UCI mode only: the console's rows have no room
+// for their numbers.
+int lines_to_search() { return uci_mode ? multi_pv : 1; }
+
+// The number the first line carries: none when it is the only one.
+int first_line_number() { return lines_to_search() > 1 ? 1 : 0; }
+
+int root_line_length() { return pv_length[1] > 1 ? pv_length[1] - 1 : 0; }
+
+}  // namespace
+
 void print_thinking(int score) {
-    const int length = pv_length[1] > 1 ? pv_length[1] - 1 : 0;
+    const int length = root_line_length();
     last_thinking_move = length > 0 ? PV[1][1].code : 0;
-    print_line(iterative_depth, score, &PV[1][1], length);
+    print_line(iterative_depth, score, &PV[1][1], length, first_line_number());
 }
 
 void print_counted_line() {
     last_thinking_move = counted_line_length > 0 ? counted_line[0].code : 0;
-    print_line(counted_depth, last_score, counted_line, counted_line_length);
+    print_line(counted_depth, last_score, counted_line, counted_line_length, first_line_number());
 }
 
 void print_search_timing() {
@@ -184,10 +242,11 @@ void print_search_timing() {
 
 namespace {
 
-// The first legal move in generation order, or the empty move.
+// The first legal move in generation order (of those the search may
+// play), or the empty move.
 Move first_legal_move() {
     MoveList list;
-    const int n = generate_moves(list, false);
+    const int n = keep_allowed_root_moves(list, generate_moves(list, false));
     for (int i = 1; i <= n; ++i) {
         make_move(list[i]);
         const bool legal = move_is_legal(list[i]);
@@ -212,6 +271,47 @@ void keep_counted_reply() {
         counted_reply = counted_line_length >= 2 ? counted_line[1] : Move{};
 }
 
+// The line of a further root line, as the first line's is shown: from the
+// table behind its first move, where the table still holds it.
+void rebuild_line_behind(const Move& first) {
+    PV[1][1] = first;
+    make_move(first);
+    ++search_ply;
+    pv_from_tt(iterative_depth - 1);
+    --search_ply;
+    unmake_move(first);
+}
+
+// After the first line of an iteration, the next best lines: each searched
+// like the first with the moves already chosen left out, and shown with its
+// number. They end at the first that is stopped or finds no move; the first
+// line, which the time rules, the move played and the next iteration read,
+// is then put back.
+void search_further_lines(int depth, const Move& first_move) {
+    const int lines = lines_to_search();
+    if (lines < 2 || time_up) return;
+    Move first_line[MAX_SEARCH_PLY];
+    const int first_length = pv_length[1];
+    std::memcpy(first_line, PV[1], sizeof first_line);
+    const bool dropped = score_dropped;
+    chosen_lines[0] = first_move.code;
+    chosen_count = 1;
+    for (int k = 2; k <= lines; ++k) {
+        follow_pv = false;
+        const int score = search_root_line(depth, false);
+        if (time_up || score == -INFINITY_SCORE) break;
+        const Move best = PV[1][1];
+        if (use_ttable) rebuild_line_behind(best);
+        if (iterative_depth >= min_iterative_depth && !blind_game)
+            print_line(iterative_depth, score, &PV[1][1], root_line_length(), k);
+        chosen_lines[chosen_count++] = best.code;
+    }
+    chosen_count = 0;
+    std::memcpy(PV[1], first_line, sizeof first_line);
+    pv_length[1] = first_length;
+    score_dropped = dropped;
+}
+
 void deepen(Move& out) {
     for (;;) {
         const int d = iterative_depth;
@@ -229,6 +329,7 @@ void deepen(Move& out) {
             if (use_ttable) pv_from_tt(iterative_depth);
             keep_counted_reply();
             if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
+            search_further_lines(d, out);
         }
         reset_killer_scores();
         iterative_depth = d + 1;

@@ -6,6 +6,7 @@
 #include "frontend/board_display.h"
 #include "frontend/config.h"
 #include "frontend/modes.h"
+#include "frontend/files.h"
 #include "frontend/output.h"
 #include "frontend/quit.h"
 #include "position/position.h"
@@ -108,9 +109,11 @@ void write_board_table(FILE* f) {
 }  // namespace
 
 void write_dump(const char* caption) {
-    FILE* f = std::fopen(DUMP_FILE_PATH, "a");
+    char path[PATH_SIZE];
+    log_file_path(DUMP_FILE_PATH, path, sizeof path);
+    FILE* f = std::fopen(path, "a");
     if (!f) {
-        print_msg(true, CANT_OPEN_DUMP, PROGRAM_NAME, DUMP_FILE_PATH);
+        print_msg(true, CANT_OPEN_DUMP, PROGRAM_NAME, path);
         return;
     }
     ++dump_count;
@@ -134,11 +137,11 @@ void write_dump(const char* caption) {
     const bool closed = std::fclose(f) == 0;
     if (write_failed || !closed) {
         --dump_count;  // the count is of the dumps really written
-        print_msg(true, CANT_WRITE_DUMP, PROGRAM_NAME, DUMP_FILE_PATH);
+        print_msg(true, CANT_WRITE_DUMP, PROGRAM_NAME, path);
         return;
     }
     if (std::strcmp(caption, COMMAND_LINE_CAPTION) == 0)
-        print_msg(true, "\n   Data are written in %s (%d).\n", DUMP_FILE_PATH, dump_count);
+        print_msg(true, "\n   Data are written in %s (%d).\n", path, dump_count);
 }
 
 void check_piece_lists(const char* label) {

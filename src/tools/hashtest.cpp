@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "frontend/config.h"
+#include "frontend/files.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
@@ -110,9 +111,11 @@ void hash_test() {
         print_msg(true, CANT_OPEN_LAN, PROGRAM_NAME);
         return;
     }
-    FILE* out = std::fopen(HASH_TEST_FILE_PATH, "w");
+    char path[PATH_SIZE];
+    log_file_path(HASH_TEST_FILE_PATH, path, sizeof path);
+    FILE* out = std::fopen(path, "w");
     if (!out) {
-        print_msg(true, CANT_OPEN_RESULT, PROGRAM_NAME, HASH_TEST_FILE_PATH);
+        print_msg(true, CANT_OPEN_RESULT, PROGRAM_NAME, path);
         std::fclose(in);
         return;
     }
@@ -140,9 +143,9 @@ void hash_test() {
     // before the close covers every block of the run.
     const bool write_failed = std::ferror(out) != 0;
     const bool written = std::fclose(out) == 0 && !write_failed;
-    if (!written) print_msg(true, CANT_WRITE_RESULT, PROGRAM_NAME, HASH_TEST_FILE_PATH);
+    if (!written) print_msg(true, CANT_WRITE_RESULT, PROGRAM_NAME, path);
     // The counts hold whatever became of the file; only its mention needs it.
     print_msg(true, "\n   %s has detected %d collision(s) for %d games.\n", PROGRAM_NAME, run.collisions, run.games);
     if (run.collisions != 0 && written)
-        print_msg(true, "   The result is written in the hash test file %s.\n", HASH_TEST_FILE_PATH);
+        print_msg(true, "   The result is written in the hash test file %s.\n", path);
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "frontend/files.h"
 #include "frontend/output.h"
 #include "frontend/platform.h"
 #include "frontend/text.h"
@@ -108,10 +109,12 @@ void tree_command(const char* line) {
     }
     const bool with_file = letter == 'y' && depth <= 4;
     FILE* file = nullptr;
+    char path[PATH_SIZE];
+    log_file_path(TREE_FILE_PATH, path, sizeof path);
     if (with_file) {
-        file = std::fopen(TREE_FILE_PATH, "w");
+        file = std::fopen(path, "w");
         if (!file)
-            print_msg(true, CANT_OPEN_TREE, PROGRAM_NAME, TREE_FILE_PATH);
+            print_msg(true, CANT_OPEN_TREE, PROGRAM_NAME, path);
     }
     uint64_t step = 1;
     for (int i = 0; i < depth; ++i) step *= 8;
@@ -130,11 +133,11 @@ void tree_command(const char* line) {
         const bool write_failed = std::ferror(file) != 0;
         const bool closed = std::fclose(file) == 0;
         if (write_failed || !closed) {
-            print_msg(true, CANT_WRITE_TREE, PROGRAM_NAME, TREE_FILE_PATH);
+            print_msg(true, CANT_WRITE_TREE, PROGRAM_NAME, path);
             return;
         }
     }
-    print_msg(true, "\n   To see the generated tree, see the file : %s\n", TREE_FILE_PATH);
+    print_msg(true, "\n   To see the generated tree, see the file : %s\n", path);
 }
 
 void test_command(const char* line) {

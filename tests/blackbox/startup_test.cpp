@@ -49,10 +49,25 @@ TEST(Startup, MissingConfigFileDefaultsIncludeTheTable) {
 TEST(Startup, LogFileThatCannotBeOpenedEndsWithStatusOne) {
     TarvoDir dir;
     dir.set_key("use_log", "yes");
-    dir.remove("log");
+    dir.write_file("log/log_file.txt/in_the_way", "");  // a folder where the log would be
     const RunResult r = dir.run("quit\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\n   ERROR : Tarvo can't open the log file log/log_file.txt !\n" + CONSOLE_END);
+}
+
+// A working directory without a log folder (a GUI's own folder, say): the
+// log is off, said once, and the program goes on.
+TEST(Startup, WithoutALogFolderTheLogIsOff) {
+    TarvoDir dir;
+    dir.set_key("use_log", "yes");
+    dir.remove("log");
+    const RunResult r = dir.run("c\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string warning = "\n   WARNING : Tarvo has no log folder (log in the working directory): the log is off.\n";
+    ASSERT_EQ(r.out.rfind(warning + BANNER, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("     Log informations      no"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("WARNING", warning.size()), std::string::npos) << r.out;
+    EXPECT_FALSE(dir.exists("log"));
 }
 
 TEST(Startup, ConfiguredStartPositionWithBlackToMove) {

@@ -420,7 +420,7 @@ TEST_P(UciIgnoredTokens, LeaveTheOtherLimitsInForce) {
 INSTANTIATE_TEST_SUITE_P(Lines, UciIgnoredTokens,
                          ::testing::Values("go mate 3 depth 2", "go depth 2 mate",
                                            "go searchmoves e2e4 d2d4 depth 2", "go depth 2 searchmoves a2a3 b2b3",
-                                           "go mate 7 searchmoves g1f3 depth 2"));
+                                           "go mate 7 searchmoves g1f3 b1c3 depth 2"));
 
 // ---------------------------------------------------------------------------
 // Analysis: "go infinite" reads its input while it searches. The lines
