@@ -182,8 +182,9 @@ void plan_timed() {
     plan_by_clocks(own, opponent);
     // Without any clock the plan is 0 ms: the hard bound is then the longest
     // search time of the configuration. A clock that this "go" gave bounds
-    // the search by what it holds, even when it is empty.
-    if (own > 0 || limits.clocks_given) {
+    // the search by what it holds, even when it is empty, and so do
+    // increments given without a clock.
+    if (own > 0 || limits.clocks_given || limits.increments_given) {
         hard_time_limit = hard_limit_of_clock(own, increment, time_for_move);
     } else {
         const int64_t by_plan = hard_limit_of_plan(time_for_move);

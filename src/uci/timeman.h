@@ -27,10 +27,12 @@ struct SearchLimits {
     // "go depth" and "go nodes": 0 when not given.
     int depth = 0;
     int64_t nodes = 0;
-    // This "go" gave a clock ("wtime" or "btime"). The clocks keep the
-    // values of earlier "go" commands, but only clocks given with a fixed
-    // move time bound it.
+    // This "go" gave a clock ("wtime" or "btime"), or an increment. The
+    // clocks keep the values of earlier "go" commands, but only clocks given
+    // with a fixed move time bound it; an empty clock given, or increments
+    // alone, bound the search by the increment.
     bool clocks_given = false;
+    bool increments_given = false;
     // "go searchmoves": given (the book is then not asked), and the codes of
     // the legal root moves to search; none of them legal: every move.
     bool searchmoves_given = false;

@@ -229,6 +229,7 @@ bool read_go(const char* line, SearchLimits& limits) {
             const bool clock = limit.value == &wtime || limit.value == &btime;
             *limit.value = clock ? clock_value(value) : parse_int(value);
             if (clock) limits.clocks_given = true;
+            if (limit.value == &winc || limit.value == &binc) limits.increments_given = true;
             has_movetime = has_movetime || limit.value == &given_movetime;
             has_depth = has_depth || limit.value == &given_depth;
             has_nodes = has_nodes || limit.value == &given_nodes;

@@ -34,8 +34,9 @@ struct CrowdedCase {
 
 class Crowded : public testing::TestWithParam<CrowdedCase> {};
 
-// The answer comes within the engine's clock (measured as the engine
-// measures it, in processor time) with a legal move.
+// The answer comes within the engine's clock with a legal move: in
+// processor time, which a wall clock of play can only exceed (the wall
+// clock itself is checked live, move by move, in gui_clock_test.cpp).
 TEST_P(Crowded, AnsweredWithinTheClock) {
     const CrowdedCase& c = GetParam();
     TarvoDir dir;

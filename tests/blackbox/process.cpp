@@ -44,9 +44,10 @@ Process::~Process() {
     if (from_child_ >= 0) close(from_child_);
 }
 
-void Process::send(const std::string& line) {
+void Process::send(const std::string& line) { send_raw(line + "\n"); }
+
+void Process::send_raw(const std::string& text) {
     if (to_child_ < 0) return;
-    const std::string text = line + "\n";
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(to_child_, text.data() + done, text.size() - done);

@@ -20,6 +20,8 @@ public:
 
     // Writes text followed by a line feed to the child's standard input.
     void send(const std::string& line);
+    // Writes text as it stands: part of a line, or several.
+    void send_raw(const std::string& text);
     // The next output line without its line feed, or nothing when the child
     // closed its output or no line came within timeout_ms.
     std::optional<std::string> read_line(int timeout_ms);
