@@ -1,0 +1,372 @@
+// What GUIs switch on: pondering, several lines, chosen root moves, the
+// clear-hash button; and the installed program, run from any folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "live_engine.h"
+#include "referee.h"
+#include "tarvo_runner.h"
+#include "transcript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+
+bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move) {
+    referee_start(fen);
+    for (const auto& m : moves)
+        if (!referee_play(m)) return false;
+    return referee_play(move);
+}
+
+// ---------------------------------------------------------------------------
+// Ponder: the expected reply on the bestmove line, only with the option on.
+
+TEST(Ponder, TheBestmoveNamesTheExpectedReplyOnlyWithTheOptionOn) {
+    TarvoDir dir;
+    const std::string search = std::string("position fen ") + ITALIAN + "\ngo depth 5\n";
+    const RunResult off = dir.run("uci\n" + search + "setoption name Ponder value false\n" + search + "quit\n");
+    for (const auto& line : lines_starting(after_uciok(off.out), "bestmove"))
+        EXPECT_EQ(line.find(" ponder "), std::string::npos) << line;
+    const RunResult on = dir.run("uci\nsetoption name Ponder value true\n" + search + "quit\n");
+    const std::string out = after_uciok(on.out);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("\nbestmove (\\S+) ponder (\\S+)\n"))) << out;
+    EXPECT_TRUE(legal_after(ITALIAN, {m[1]}, m[2])) << m[1] << " " << m[2];
+    // The same move as without the option, and the reply is the line's second move.
+    const auto lines = lines_starting(after_uciok(off.out), "bestmove ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "bestmove " + m[1].str());
+}
+
+// A book move has no line behind it: no reply is named.
+TEST(Ponder, ABookMoveNamesNoReply) {
+    TarvoDir dir;
+    dir.set_key("use_book", "yes");
+    dir.set_key("white_book_path", "etc/white.txt");
+    dir.write_file("etc/white.txt", "e2e4 e7e5\n");
+    const RunResult r = dir.run("uci\nsetoption name Ponder value true\nposition startpos\ngo wtime 1000 btime 1000\nquit\n");
+    EXPECT_EQ(lines_starting(after_uciok(r.out), "bestmove"), std::vector<std::string>{"bestmove e2e4"}) << r.out;
+}
+
+class PonderSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.start());
+        engine.send("setoption name Ponder value true");
+        engine.send("ucinewgame");
+    }
+    TarvoDir dir;
+    LiveEngine engine{dir};
+};
+
+// The GUI's guess was wrong: "stop" gives a bestmove at once, which the GUI
+// throws away, and the real move is searched on the usual clock.
+TEST_F(PonderSession, AMissIsStoppedAndTheNextGoIsTimed) {
+    engine.send("position startpos moves e2e4 e7e5");
+    engine.send("go ponder wtime 60000 btime 60000");
+    EXPECT_TRUE(engine.silent_about("bestmove", 1500)) << "a bestmove while pondering";
+    EXPECT_TRUE(engine.seen_starting("info string Time for move").empty());
+    engine.send("isready");
+    ASSERT_TRUE(engine.wait_for("readyok", 3000));
+    const auto asked = std::chrono::steady_clock::now();
+    engine.send("stop");
+    const auto best = engine.wait_for("bestmove ", 3000);
+    ASSERT_TRUE(best) << "stop did not end the pondering";
+    EXPECT_LE(ms_since(asked), 3000);
+    engine.send("position startpos moves e2e4 d7d5");
+    const auto move = engine.go("go wtime 60000 btime 60000", 20000);
+    ASSERT_TRUE(move);
+    EXPECT_TRUE(legal_after(START, {"e2e4", "d7d5"}, move->substr(0, move->find(' ')))) << *move;
+    EXPECT_EQ(engine.seen_starting("info string Time for move"),
+              std::vector<std::string>{"info string Time for move : 0.8 s (base time 1.0)"});
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// The GUI's guess was right: after "ponderhit" the search is timed, its
+// plan counted from the ponderhit, when the GUI starts the engine's clock.
+TEST_F(PonderSession, AHitPlansFromThePonderhit) {
+    engine.send("position startpos moves e2e4 e7e5");
+    engine.send("go ponder wtime 4000 btime 4000 movestogo 2");
+    EXPECT_TRUE(engine.silent_about("bestmove", 1500)) << "a bestmove while pondering";
+    const auto hit = std::chrono::steady_clock::now();
+    engine.send("ponderhit");
+    const auto best = engine.wait_for("bestmove ", 10000);
+    const long long after_hit = ms_since(hit);
+    ASSERT_TRUE(best);
+    // (4000 - 100) / 2 = 1950 ms from the ponderhit, and within the clock.
+    EXPECT_EQ(engine.seen_starting("info string Time for move"),
+              std::vector<std::string>{"info string Time for move : 1.9 s (moves to go : 2)"});
+    EXPECT_GE(after_hit, 1500) << "planned from the go, not from the ponderhit";
+    EXPECT_LT(after_hit, 4000);
+    const std::string move = best->substr(9, best->find(' ', 9) - 9);
+    EXPECT_TRUE(legal_after(START, {"e2e4", "e7e5"}, move)) << *best;
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// A ponder search that ends by itself (one legal move) waits for the GUI.
+TEST_F(PonderSession, AnEndedPonderSearchWaitsForPonderhit) {
+    engine.send("position fen 7k/8/8/8/8/8/6r1/7K w - - 0 1");
+    engine.send("go ponder wtime 60000 btime 60000");
+    EXPECT_TRUE(engine.silent_about("bestmove", 1000)) << "a bestmove while pondering";
+    engine.send("ponderhit");
+    const auto best = engine.wait_for("bestmove ", 3000);
+    ASSERT_TRUE(best);
+    EXPECT_EQ(*best, "bestmove h1g2");
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// MultiPV: several lines per iteration.
+
+struct PvRow {
+    int depth;
+    int line;
+    int score;
+    std::string first;
+};
+
+std::vector<PvRow> multipv_rows(const std::string& out) {
+    static const std::regex row("info depth (\\d+) multipv (\\d+) score cp (-?\\d+) time \\d+ nodes \\d+ nps \\d+ "
+                                "hashfull \\d+ pv (\\S+) .*");
+    std::vector<PvRow> rows;
+    for (const auto& line : lines_starting(out, "info depth ")) {
+        std::smatch m;
+        if (std::regex_match(line, m, row)) rows.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[4]});
+    }
+    return rows;
+}
+
+// The last row of each line number at each depth: the lines the iteration found.
+std::map<int, std::map<int, PvRow>> lines_per_depth(const std::vector<PvRow>& rows) {
+    std::map<int, std::map<int, PvRow>> found;
+    for (const PvRow& r : rows) found[r.depth][r.line] = r;
+    return found;
+}
+
+struct MultiPvCase {
+    const char* name;
+    const char* fen;
+    const char* value;      // of the option
+    const char* go;
+    size_t lines;           // per iteration
+    std::set<std::string> allowed;  // the first moves allowed; empty: any legal one
+};
+
+class MultiPv : public ::testing::TestWithParam<MultiPvCase> {};
+
+TEST_P(MultiPv, ShowsTheBestLinesBestFirst) {
+    const MultiPvCase& c = GetParam();
+    TarvoDir dir;
+    const RunResult r = dir.run(std::string("uci\nsetoption name MultiPV value ") + c.value + "\nposition fen " + c.fen +
+                                "\n" + c.go + "\nquit\n");
+    const std::string out = after_uciok(r.out);
+    const auto per_depth = lines_per_depth(multipv_rows(out));
+    ASSERT_FALSE(per_depth.empty()) << out;
+    for (const auto& [depth, lines] : per_depth) {
+        EXPECT_EQ(lines.size(), c.lines) << "depth " << depth << "\n" << out;
+        std::set<std::string> firsts;
+        int previous = 1000000;
+        for (const auto& [number, row] : lines) {
+            EXPECT_TRUE(legal_after(c.fen, {}, row.first)) << row.first;
+            if (!c.allowed.empty()) {
+                EXPECT_TRUE(c.allowed.count(row.first)) << row.first;
+            }
+            firsts.insert(row.first);
+            EXPECT_LE(row.score, previous) << "depth " << depth << " line " << number << "\n" << out;
+            previous = row.score;
+        }
+        EXPECT_EQ(firsts.size(), lines.size()) << "the lines begin with the same move\n" << out;
+    }
+    // The move played is the first line's of the last iteration.
+    const auto& last = per_depth.rbegin()->second;
+    EXPECT_EQ(only_bestmove(out), last.at(1).first) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, MultiPv,
+    ::testing::Values(MultiPvCase{"ThreeLines", START, "3", "go depth 6", 3, {}},
+                      MultiPvCase{"ThreeLinesTactical", ITALIAN, "3", "go depth 5", 3, {}},
+                      // No more lines than legal moves: white has two, Kg1 and a4.
+                      MultiPvCase{"MoreLinesThanMoves", "7k/8/8/8/8/P7/r7/7K w - - 0 1", "5", "go depth 5", 2, {}},
+                      // The largest number is 16.
+                      MultiPvCase{"AtMostSixteen", START, "99", "go depth 4", 16, {}},
+                      MultiPvCase{"WithChosenMoves", START, "3", "go depth 5 searchmoves a2a3 h2h3 h7h6", 2,
+                                  {"a2a3", "h2h3"}}),
+    [](const ::testing::TestParamInfo<MultiPvCase>& info) { return std::string(info.param.name); });
+
+// At 1, the option changes nothing: the same lines, node for node.
+TEST(MultiPv, OneLineIsTheSearchWithoutTheOption) {
+    TarvoDir dir;
+    const std::string search = std::string("position fen ") + ITALIAN + "\ngo depth 6\n";
+    const auto rows = [&](const std::string& options) {
+        const RunResult r = dir.run("uci\n" + options + search + "quit\n");
+        std::vector<std::string> kept;
+        for (const Row& row : split_thinking(after_uciok(r.out), true).rows)
+            kept.push_back(std::to_string(row.depth) + " " + row.score + " " + std::to_string(row.nodes) + " " +
+                           std::to_string(row.fill) + " " + row.line);
+        kept.push_back(only_bestmove(r.out));
+        return kept;
+    };
+    const auto plain = rows("");
+    ASSERT_GT(plain.size(), 1u);
+    EXPECT_EQ(rows("setoption name MultiPV value 1\n"), plain);
+    EXPECT_EQ(rows("setoption name MultiPV value 0\n"), plain);
+}
+
+// ---------------------------------------------------------------------------
+// go searchmoves: only the legal moves listed are searched.
+
+struct SearchMovesCase {
+    const char* name;
+    const char* go;
+    std::set<std::string> allowed;  // empty: every legal move
+};
+
+class SearchMoves : public ::testing::TestWithParam<SearchMovesCase> {};
+
+TEST_P(SearchMoves, LimitTheRootMoves) {
+    const SearchMovesCase& c = GetParam();
+    TarvoDir dir;
+    const RunResult r = dir.run(std::string("uci\nposition fen ") + ITALIAN + "\n" + c.go + "\nquit\n");
+    const std::string out = after_uciok(r.out);
+    const std::string best = only_bestmove(out);
+    EXPECT_TRUE(legal_after(ITALIAN, {}, best)) << out;
+    // One move to search is a single reply: its one iteration shows no line.
+    const Thinking t = split_thinking(out, true);
+    EXPECT_EQ(t.rows.empty(), c.allowed.size() == 1) << out;
+    std::set<std::string> firsts;
+    for (const Row& row : t.rows) firsts.insert(first_move(row.line));
+    if (c.allowed.empty()) return;
+    EXPECT_TRUE(c.allowed.count(best)) << best;
+    for (const auto& f : firsts) EXPECT_TRUE(c.allowed.count(f)) << f << "\n" << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SearchMoves,
+    ::testing::Values(SearchMovesCase{"TwoMoves", "go depth 5 searchmoves a2a3 h2h3", {"a2a3", "h2h3"}},
+                      // Moves that are not legal here (a black move, nonsense) are passed over.
+                      SearchMovesCase{"WithIllegalMoves", "go searchmoves a7a6 b1a3 zz9 e1g1 depth 4", {"b1a3", "e1g1"}},
+                      SearchMovesCase{"OneMove", "go wtime 60000 btime 60000 searchmoves d2d3", {"d2d3"}},
+                      // None legal: every move, as without the list.
+                      SearchMovesCase{"NoneLegal", "go depth 4 searchmoves e7e5 a1a8", {}}),
+    [](const ::testing::TestParamInfo<SearchMovesCase>& info) { return std::string(info.param.name); });
+
+// With chosen moves the engine searches: the book is not asked.
+TEST(SearchMoves, SkipTheBook) {
+    TarvoDir dir;
+    dir.set_key("use_book", "yes");
+    dir.set_key("white_book_path", "etc/white.txt");
+    dir.write_file("etc/white.txt", "e2e4 e7e5\n");
+    const RunResult r =
+        dir.run("uci\nposition startpos\ngo depth 3 searchmoves d2d4 g1f3\nposition startpos\ngo depth 3\nquit\n");
+    const auto best = lines_starting(after_uciok(r.out), "bestmove ");
+    ASSERT_EQ(best.size(), 2u) << r.out;
+    EXPECT_TRUE(best[0] == "bestmove d2d4" || best[0] == "bestmove g1f3") << best[0];
+    EXPECT_EQ(best[1], "bestmove e2e4");
+    EXPECT_EQ(lines_starting(r.out, "info string Openings book line").size(), 1u) << r.out;
+}
+
+// ---------------------------------------------------------------------------
+// Clear Hash: the table alone is cleared, so a repeated search counts its
+// nodes and fills its table as the first did.
+
+TEST(ClearHash, ARepeatedSearchStartsFromAnEmptyTable) {
+    TarvoDir dir;
+    const std::string search = std::string("position fen ") + ITALIAN + "\ngo depth 6\n";
+    const auto rows_of = [](const std::string& out) {
+        std::vector<std::string> kept;
+        for (const Row& row : split_thinking(out, true).rows)
+            kept.push_back(std::to_string(row.depth) + " " + std::to_string(row.nodes) + " " + std::to_string(row.fill));
+        return kept;
+    };
+    const auto searches = [&](const std::string& between) {
+        const RunResult r = dir.run("uci\n" + search + between + search + "quit\n");
+        const std::string out = after_uciok(r.out);
+        const size_t cut = out.find("bestmove ");
+        return std::make_pair(rows_of(out.substr(0, cut)), rows_of(out.substr(out.find('\n', cut))));
+    };
+    const auto [first, again] = searches("");
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, again) << "the second search found nothing in the table";
+    const auto [before, cleared] = searches("setoption name Clear Hash\n");
+    EXPECT_EQ(before, first);
+    EXPECT_EQ(cleared, first);
+}
+
+// ---------------------------------------------------------------------------
+// make install: the installed program, started from a folder of its own,
+// finds its configuration, help file and books.
+
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefix = work.path() + "/prefix";
+        const std::string command = std::string("\"") + TARVO_CMAKE + "\" --install \"" + TARVO_BUILD_DIR +
+                                    "\" --prefix \"" + prefix + "\" >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(fs::exists(prefix + "/bin/tarvo"));
+        // A folder with nothing of the engine's in it.
+        fs::create_directory(work.path() + "/elsewhere");
+    }
+    // Runs the installed program in the empty folder.
+    RunResult run(const std::string& input) {
+        write(work.path() + "/elsewhere/.stdin", input);
+        const std::string command = "cd \"" + work.path() + "/elsewhere\" && \"" + prefix +
+                                    "/bin/tarvo\" <.stdin >.stdout 2>/dev/null";
+        RunResult r;
+        r.status = WEXITSTATUS(std::system(command.c_str()));
+        r.out = work.read_file("elsewhere/.stdout");
+        return r;
+    }
+    static void write(const std::string& path, const std::string& text) {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    TarvoDir work;
+    std::string prefix;
+};
+
+TEST_F(Installed, FindsItsFilesFromAnyFolder) {
+    const RunResult r = run("uci\nposition startpos\ngo wtime 60000 btime 60000\nhelp\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("can't open"), std::string::npos) << r.out;
+    // The shipped configuration: the table of 64 MB and the book.
+    EXPECT_NE(r.out.find("option name Hash type spin default 64 min 4 max 1024\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("info string Openings book line ("), std::string::npos) << r.out;
+    const std::string best = only_bestmove(r.out);
+    EXPECT_TRUE(legal_after(START, {}, best)) << r.out;
+    EXPECT_NE(r.out.find("\n   Moves are typed in coordinate notation"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(work.path() + "/elsewhere/log"));
+}
+
+// A log folder beside the installed data takes the log when the working
+// directory has none; the program says where it goes.
+TEST_F(Installed, WritesItsLogInTheDataFolderWhenTheWorkingDirectoryHasNone) {
+    const std::string data = prefix + "/share/tarvo/";
+    fs::create_directory(data + "log");
+    std::string config = work.read_file("prefix/share/tarvo/etc/config_file.txt");
+    config = std::regex_replace(config, std::regex("\nuse_log no\n"), "\nuse_log yes\n");
+    write(data + "etc/config_file.txt", config);
+    const RunResult r = run("quit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("\n   Tarvo writes its log and diagnostic files in " + data + "log\n", 0), 0u) << r.out;
+    EXPECT_NE(work.read_file("prefix/share/tarvo/log/log_file.txt").find("Input  : quit"), std::string::npos);
+}
+
+}  // namespace
