@@ -231,15 +231,26 @@ int fuzz_lines(const uint8_t* data, size_t size) {
     reset_engine();
     size_t pos = 0;
     for (size_t lines = 0; pos < size && lines < MAX_LINES; ++lines) {
-        // As read_input_line stores it: up to 4095 characters, the rest of
-        // the line dropped, the line feed removed.
+        // As read_input_line stores it: a "position" line up to 8191
+        // characters, any other up to 4095, the rest of the line dropped,
+        // the line feed and a carriage return before it removed.
         size_t n = 0;
+        bool too_long = false;
         while (pos < size && data[pos] != '\n') {
-            if (n + 1 < INPUT_LINE_SIZE) input_line[n++] = static_cast<char>(data[pos]);
+            if (n + 1 < POSITION_LINE_SIZE)
+                input_line[n++] = static_cast<char>(data[pos]);
+            else
+                too_long = true;
             ++pos;
         }
+        if (pos < size && n > 0 && input_line[n - 1] == '\r' && !too_long) --n;
         ++pos;
         input_line[n] = '\0';
+        if (n >= INPUT_LINE_SIZE && std::strncmp(input_line, "position", 8) != 0) {
+            input_line[INPUT_LINE_SIZE - 1] = '\0';
+            too_long = false;
+        }
+        input_line_too_long = too_long;
         try {
             if (computer_color == active_color && !forced_mode && result == 0) computer_plays();
             if (!too_slow(input_line)) handle_line(input_line);
