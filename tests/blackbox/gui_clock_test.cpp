@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <thread>
@@ -288,7 +289,11 @@ TEST_P(SharedProcessor, AnswersWithinTheGuisClock) {
     const long long took = ms_since(asked);
     busy.finish(0);
     ASSERT_TRUE(best);
-    EXPECT_LT(took, 2000) << GetParam();
+    // The clock is read every 16384 nodes: a build with the sanitizers runs
+    // so slowly that it may pass the GUI's 2 s by a check or two; a clock of
+    // processor time would take about 4 s here.
+    const long long bound = std::getenv("TARVO_SANITIZED") ? 3000 : 2000;
+    EXPECT_LT(took, bound) << GetParam();
     EXPECT_TRUE(legal_after(START, {"e2e4", "e7e5", "g1f3", "b8c6"}, *best)) << *best;
     EXPECT_EQ(engine.quit(), 0);
 }
