@@ -230,6 +230,8 @@ const Command COMMANDS[] = {
     {"p", "\n   Tarvo plays "},
     {"replay", "\n   There's no move to take back\n"},
     {"r", "\n   There's no move to take back\n"},
+    // The test configuration gives no saved games file.
+    {"savegame", "\n   ERROR : Tarvo has no saved games file !\n"},
     {"quit", ""},
     {"q", ""},
 };
