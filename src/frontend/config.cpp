@@ -28,6 +28,7 @@ int time_in_console_mode;
 char black_book_path[TEXT_SETTING_SIZE];
 char lan_games_file_path[TEXT_SETTING_SIZE];
 char pgn_games_file_path[TEXT_SETTING_SIZE];
+char played_games_file_path[TEXT_SETTING_SIZE];
 char start_position[TEXT_SETTING_SIZE] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 char white_book_path[TEXT_SETTING_SIZE];
 
@@ -57,6 +58,7 @@ const TextKey text_keys[] = {
     {"black_book_path", black_book_path, "", true},
     {"lan_games_file_path", lan_games_file_path, "", true},
     {"pgn_games_file_path", pgn_games_file_path, "", true},
+    {"played_games_file_path", played_games_file_path, "log/games_played.pgn", true},
     {"start_position", start_position, STANDARD_START_POSITION, false},
     {"white_book_path", white_book_path, "", true},
 };

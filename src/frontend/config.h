@@ -24,6 +24,8 @@ extern int time_in_console_mode;
 extern char black_book_path[TEXT_SETTING_SIZE];
 extern char lan_games_file_path[TEXT_SETTING_SIZE];
 extern char pgn_games_file_path[TEXT_SETTING_SIZE];
+// Where "savegame" without a path appends the game.
+extern char played_games_file_path[TEXT_SETTING_SIZE];
 extern char start_position[TEXT_SETTING_SIZE];
 extern char white_book_path[TEXT_SETTING_SIZE];
 

@@ -17,6 +17,7 @@
 #include "position/position.h"
 #include "search/tt.h"
 #include "tools/pgn.h"
+#include "tools/savegame.h"
 #include "uci/new_game.h"
 
 namespace {
@@ -206,6 +207,8 @@ bool console_command(const char* line) {
         quit_program(0);
     } else if (is("replay") || is("r")) {
         take_back();
+    } else if (is("savegame") || starts_with(line, "savegame ")) {
+        save_game(line + 8);
     } else {
         return false;
     }

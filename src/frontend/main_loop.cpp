@@ -16,6 +16,7 @@
 #include "frontend/output.h"
 #include "frontend/quit.h"
 #include "frontend/text.h"
+#include "frontend/typed_san.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
@@ -37,10 +38,28 @@ bool looks_like_move(const char* line) {
     return true;
 }
 
+void make_typed_move(const Move& m) {
+    make_move(m);
+    build_piece_lists();
+    draw_board(show_board);
+}
+
+// At the console a line that would be refused may be a SAN move: true when
+// it was read as one, played or reported. GUIs send coordinate moves, so
+// UCI mode keeps refusing such lines.
+bool play_typed_san(const char* line) {
+    if (uci_mode) return false;
+    Move m;
+    const TypedSan typed = read_typed_san(line, m);
+    if (typed == TypedSan::MOVE) make_typed_move(m);
+    return typed != TypedSan::NOT_SAN;
+}
+
 void play_typed_move(const char* line) {
     int code = 0;
     if (!parse_move(line, code)) {
-        print_msg(true, "\n   ERROR : This is not a possible move.\n");
+        // Letter, digit, letter, digit and yet no coordinate move, as N2c3.
+        if (!play_typed_san(line)) print_msg(true, "\n   ERROR : This is not a possible move.\n");
         return;
     }
     if (game_ply >= MAX_GAME_PLY) {
@@ -52,9 +71,7 @@ void play_typed_move(const char* line) {
         print_msg(true, "\n   ERROR : The move is not legal.\n");
         return;
     }
-    make_move(m);
-    build_piece_lists();
-    draw_board(show_board);
+    make_typed_move(m);
 }
 
 }  // namespace
@@ -91,7 +108,7 @@ void handle_line(const char* line) {
         play_typed_move(line);
         return;
     }
-    if (uci_command(line) || console_command(line) || debug_command(line)) return;
+    if (uci_command(line) || console_command(line) || debug_command(line) || play_typed_san(line)) return;
     print_msg(true, "\n   ERROR : Unknown input : %s\n", line);
 }
 

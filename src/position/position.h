@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum Color : int { BLACK = 0, WHITE = 1 };
@@ -185,6 +186,9 @@ uint64_t hash_position();
 // caller to report. The messages of single fields are printed by the reader.
 bool read_fen(const char* text);
 extern const char* fen_refusal;
+// Writes the FEN of the current position into out (size characters with the
+// NUL); false when it does not fit or a square is off the board.
+bool write_fen(char* out, size_t size);
 
 // Making and taking back moves.
 void make_move(const Move& m);

@@ -11,6 +11,7 @@
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
+#include "movegen/san.h"
 #include "uci/new_game.h"
 
 namespace {
@@ -22,25 +23,6 @@ constexpr const char* CANT_OPEN_OUTPUT = "\n   ERROR : %s can't open the output 
 constexpr const char* CANT_WRITE_OUTPUT = "\n   ERROR : %s can't write the output lan games file !\n           (%s)\n";
 
 constexpr size_t TOKEN_SIZE = 64;
-
-bool is_file(char ch) { return ch >= 'a' && ch <= 'h'; }
-bool is_rank(char ch) { return ch >= '1' && ch <= '8'; }
-
-int piece_type_of_letter(char ch) {
-    switch (ch) {
-        case 'K': return KING;
-        case 'Q': return QUEEN;
-        case 'R': return ROOK;
-        case 'B': return BISHOP;
-        case 'N': return KNIGHT;
-        default: return EMPTY;
-    }
-}
-
-// Six 4-bit fields: type, from-file, from-rank, target file, target rank, promotion.
-constexpr int pack(int type, int from_file, int from_rank, int to_file, int to_rank, int promotion) {
-    return type << 20 | from_file << 16 | from_rank << 12 | to_file << 8 | to_rank << 4 | promotion;
-}
 
 // The filtered text of the game being read.
 struct GameText {
@@ -165,64 +147,15 @@ struct Filter {
 
 }  // namespace
 
+// The move generated last among those that fit is taken, also when more
+// than one fits: a PGN file written by a careless exporter still reads.
 bool read_san_move(const char* token, Move& out) {
-    char t[TOKEN_SIZE];
-    copy_text(t, sizeof t, token);
-    if (t[0] == 'O') {
-        // Castling is told by its O's: O-O-O is queen side, O-O king side,
-        // whatever follows ("O-O+", "O-O!").
-        const bool queen_side = std::strncmp(t, "O-O-O", 5) == 0;
-        const char rank = active_color == WHITE ? '1' : '8';
-        t[0] = 'K';
-        t[1] = queen_side ? 'c' : 'g';
-        t[2] = rank;
-        t[3] = '\0';
-    }
-    const char* s = t;
-    int type = PAWN;
-    if (!is_file(s[0])) {
-        type = piece_type_of_letter(s[0]);
-        if (type == EMPTY) return false;
-        ++s;
-    }
-    int from_file = 0;
-    int from_rank = 0;
-    if (is_file(s[0]) && is_rank(s[1]) && is_file(s[2]) && is_rank(s[3])) {
-        from_file = s[0] - 'a' + 1;  // a from-square by file and rank: Qh4e1
-        from_rank = s[1] - '0';
-        s += 2;
-    } else if (is_file(s[0]) && is_file(s[1])) {
-        from_file = s[0] - 'a' + 1;
-        ++s;
-    } else if (is_rank(s[0])) {
-        from_rank = s[0] - '0';
-        ++s;
-    }
-    if (!is_file(s[0]) || !is_rank(s[1])) return false;
-    const int to_file = s[0] - 'a' + 1;
-    const int to_rank = s[1] - '0';
-    s += 2;
-    int promotion = 0;
-    if (*s == 'N' || *s == 'B' || *s == 'R' || *s == 'Q') promotion = piece_type_of_letter(*s);
-
-    const int pattern = pack(type, from_file, from_rank, to_file, to_rank, promotion);
-    const int mask = pack(15, from_file ? 15 : 0, from_rank ? 15 : 0, 15, 15, 15);
+    SanMove san;
+    if (!read_san(token, SanText::TOKEN, san)) return false;
     MoveList list;
-    const int n = generate_moves(list, false);
-    for (int i = n; i >= 1; --i) {
-        const Move& m = list[i];
-        const int fields = pack(board[m.from] & 7, square_file[m.from], square_rank[m.from], square_file[m.to],
-                                square_rank[m.to], m.promotion);
-        if ((fields & mask) != pattern) continue;
-        make_move(m);
-        const bool legal = move_is_legal(m);
-        unmake_move(m);
-        if (legal) {
-            out = m;
-            return true;
-        }
-    }
-    return false;
+    if (san_matches(san, list) == 0) return false;
+    out = list[1];
+    return true;
 }
 
 bool convert_game(const char* text, int max_ply, char* line, size_t line_size) {

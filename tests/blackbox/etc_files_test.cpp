@@ -53,7 +53,7 @@ TEST(ShippedHelpFile, NamesEveryCommand) {
     const char* commands[] = {
         // console
         "blind", "no blind", "board", "b", "no board", "book", "no book", "config", "c", "console", "force", "f",
-        "game", "help", "h", "makebook", "new", "n", "pgn", "play", "p", "quit", "q", "replay", "r",
+        "game", "help", "h", "makebook", "new", "n", "pgn", "play", "p", "quit", "q", "replay", "r", "savegame",
         // UCI
         "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "register", "ucinewgame", "position", "go", "stop",
         "ponderhit",
@@ -71,7 +71,7 @@ TEST(ShippedConfigFile, GivesEveryKeyAtItsDefault) {
                           "use_null_move",       "use_pv",              "use_ttable",      "max_book_ply",
                           "max_iterative_depth", "max_search_time",     "min_iterative_depth", "ttable_size",
                           "time_in_console_mode", "black_book_path",    "lan_games_file_path", "pgn_games_file_path",
-                          "start_position",      "white_book_path"};
+                          "played_games_file_path", "start_position", "white_book_path"};
     const std::vector<std::string> lines = lines_of(file);
     for (const char* key : keys) {
         int found = 0;

@@ -1,0 +1,46 @@
+// Standard algebraic notation (SAN), the move text of books and PGN files:
+// read for the PGN reader and for moves typed at the console, written for
+// saved games.
+#pragma once
+
+#include <cstddef>
+
+#include "position/position.h"
+
+// What a SAN text says of its move; 0 where it says nothing.
+struct SanMove {
+    int type = EMPTY;   // PAWN .. KING
+    int from_file = 0;  // 1 .. 8
+    int from_rank = 0;  // 1 .. 8
+    int to_file = 0;
+    int to_rank = 0;
+    int promotion = 0;  // KNIGHT .. QUEEN
+};
+
+enum class SanText {
+    // A token of a PGN game: what follows the move ("!", "?", anything) is
+    // not looked at, and castling is told by its first letter O.
+    TOKEN,
+    // A line typed at the console: the move alone, with at most a check or
+    // mate sign and "!" or "?" annotations after it; castling is written
+    // O-O or O-O-O, with letters or zeros, and is the king's move from its
+    // home square.
+    LINE,
+};
+
+// Reads the text of one move of the side to move; false when it is no SAN.
+// "x", "+", "#" and "=" may be there or not: the PGN reader drops them first.
+bool read_san(const char* text, SanText kind, SanMove& out);
+
+// The legal moves of the current position that fit the SAN, at
+// list[1..count], the last generated first; returns count.
+int san_matches(const SanMove& san, Move* list);
+
+// Room for the longest SAN written ("Qh4xe1#", "exd8=Q+") and its NUL.
+constexpr size_t SAN_SIZE = 8;
+// Writes the SAN of a legal move of the current position (before it is
+// made), with "+" for check and "#" for mate.
+void move_to_san(const Move& m, char* out);
+
+// True when the side to move has a legal move.
+bool has_legal_move();

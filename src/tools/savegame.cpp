@@ -1,0 +1,162 @@
+// The game so far as one PGN game in export format: the seven tag roster
+// (with SetUp and FEN when the game did not begin at the initial position),
+// the moves in SAN with their numbers on lines of fewer than 80 characters,
+// and the result. To write the moves the game is taken back to its first
+// position and replayed move by move, each found again among the legal
+// moves, so that board and history end as they were.
+#include "tools/savegame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "frontend/config.h"
+#include "frontend/output.h"
+#include "movegen/movegen.h"
+#include "movegen/san.h"
+#include "position/position.h"
+
+namespace {
+
+constexpr const char* CANT_OPEN_GAMES = "\n   ERROR : %s can't open the saved games file !\n           (%s)\n";
+constexpr const char* CANT_WRITE_GAMES = "\n   ERROR : %s can't write the saved games file !\n           (%s)\n";
+constexpr const char* NO_GAMES_FILE =
+    "\n   ERROR : %s has no saved games file !\n"
+    "           (savegame <path>, or played_games_file_path in the config file)\n";
+constexpr const char* NO_MOVE_TO_SAVE = "\n   There's no move to save.\n";
+constexpr const char* OFF_BOARD_GAME = "\n   ERROR : %s can't write a board with squares off the board in PGN.\n";
+constexpr const char* GAME_SAVED = "\n   %s saved the game in file %s.\n";
+
+constexpr const char* PLAYER_NAME = "Player";
+// PGN export lines hold fewer than 80 characters.
+constexpr size_t PGN_LINE_LENGTH = 79;
+constexpr size_t FEN_SIZE = 128;
+
+// The result of the game: its result code, or, while the code says the
+// game goes on, the board. A mate or stalemate typed by the person is
+// otherwise only found at the engine's turn, which forced mode skips.
+const char* result_text() {
+    switch (result) {
+        case 1: return "1-0";
+        case 2: return "0-1";
+        case 3:
+        case 4:
+        case 5: return "1/2-1/2";
+        default: break;
+    }
+    if (has_legal_move()) return "*";
+    if (!is_attacked(king_square[active_color], active_color ^ 1)) return "1/2-1/2";
+    return active_color == WHITE ? "0-1" : "1-0";
+}
+
+// The day the game is saved, "YYYY.MM.DD" ("????.??.??" when the calendar
+// is not known).
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* t = std::localtime(&now);
+    if (!t) return "????.??.??";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d.%02d.%02d", t->tm_year + 1900, t->tm_mon + 1, t->tm_mday);
+    return text;
+}
+
+std::string tag(const char* name, const std::string& value) { return std::string("[") + name + " \"" + value + "\"]\n"; }
+
+// The engine is named for the side it plays when the game is saved
+// (computer_color, which every new position, "force", "play" and "replay"
+// set), the person for the other. PGN has one name per side, so a game in
+// which the person also moved for the engine in forced mode keeps this
+// split too.
+std::string tag_roster(const char* result_tag, const char* fen) {
+    const bool standard = std::string(fen) == STANDARD_START_POSITION;
+    std::string tags = tag("Event", "Casual game") + tag("Site", "?") + tag("Date", today()) + tag("Round", "-") +
+                       tag("White", computer_color == WHITE ? PROGRAM_NAME : PLAYER_NAME) +
+                       tag("Black", computer_color == BLACK ? PROGRAM_NAME : PLAYER_NAME) + tag("Result", result_tag);
+    if (!standard) tags += tag("SetUp", "1") + tag("FEN", fen);
+    return tags;
+}
+
+// Tokens left-justified on lines, one blank between two.
+struct MoveText {
+    std::string text;
+    size_t line_length = 0;
+
+    void add(const std::string& token) {
+        if (line_length > 0 && line_length + 1 + token.size() > PGN_LINE_LENGTH) {
+            text += '\n';
+            line_length = 0;
+        } else if (line_length > 0) {
+            text += ' ';
+            ++line_length;
+        }
+        text += token;
+        line_length += token.size();
+    }
+};
+
+// The whole game text. A move number stays on the line of its move.
+std::string game_text(const char* result_tag) {
+    const int plies = game_ply;
+    static Move played[HISTORY_SIZE];
+    std::copy(game_moves, game_moves + plies, played);
+    while (game_ply > 0) {
+        undo_game_move();
+        build_piece_lists();
+    }
+    // The caller has refused boards with squares off the board, the one
+    // position the writer cannot give, and the buffer holds any clocks.
+    char fen[FEN_SIZE] = "";
+    write_fen(fen, sizeof fen);
+    MoveText moves;
+    for (int i = 0; i < plies; ++i) {
+        Move m;
+        // The game's own move is always found again; its record, if it were
+        // not, still has the right squares and pieces.
+        if (!find_legal_move(played[i].code, m)) m = played[i];
+        char san[SAN_SIZE];
+        move_to_san(m, san);
+        std::string number;
+        if (active_color == WHITE)
+            number = std::to_string(fullmove) + ". ";
+        else if (i == 0)
+            number = std::to_string(fullmove) + "... ";
+        moves.add(number + san);
+        make_move(m);
+        build_piece_lists();
+    }
+    moves.add(result_tag);
+    return tag_roster(result_tag, fen) + "\n" + moves.text + "\n\n";
+}
+
+}  // namespace
+
+void save_game(const char* argument) {
+    while (*argument == ' ') ++argument;
+    const char* path = *argument ? argument : played_games_file_path;
+    if (*path == '\0') {
+        print_msg(true, NO_GAMES_FILE, PROGRAM_NAME);
+        return;
+    }
+    if (game_ply == 0) {
+        print_msg(true, "%s", NO_MOVE_TO_SAVE);
+        return;
+    }
+    if (off_board_bits != 0) {
+        print_msg(true, OFF_BOARD_GAME, PROGRAM_NAME);
+        return;
+    }
+    const std::string text = game_text(result_text());
+    FILE* file = std::fopen(path, "a");
+    if (!file) {
+        print_msg(true, CANT_OPEN_GAMES, PROGRAM_NAME, path);
+        return;
+    }
+    const bool written = std::fputs(text.c_str(), file) != EOF && std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        print_msg(true, CANT_WRITE_GAMES, PROGRAM_NAME, path);
+        return;
+    }
+    print_msg(true, GAME_SAVED, PROGRAM_NAME, path);
+}
