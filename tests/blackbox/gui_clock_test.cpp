@@ -26,13 +26,6 @@ constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 constexpr const char* QUEENS_GAMBIT = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
 constexpr const char* CROWDED = "1qqqqqqk/qqqqqqqq/8/8/8/8/QQQQQQQQ/KQQQQQQ1 w - - 0 1";
 
-bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move) {
-    referee_start(fen);
-    for (const auto& m : moves)
-        if (!referee_play(m)) return false;
-    return referee_play(move);
-}
-
 // The planning lines among the lines of a search.
 std::vector<std::string> plan_lines(const std::vector<std::string>& lines) {
     std::vector<std::string> plans;

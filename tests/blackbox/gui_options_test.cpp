@@ -25,13 +25,6 @@ namespace fs = std::filesystem;
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 
-bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move) {
-    referee_start(fen);
-    for (const auto& m : moves)
-        if (!referee_play(m)) return false;
-    return referee_play(move);
-}
-
 // ---------------------------------------------------------------------------
 // Ponder: the expected reply on the bestmove line, only with the option on.
 

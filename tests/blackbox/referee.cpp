@@ -42,3 +42,10 @@ bool referee_in_check() { return is_attacked(king_square[active_color], active_c
 bool referee_game_over() { return referee_legal_moves().empty() || is_repetition() || halfmove >= 100; }
 
 bool referee_white_to_move() { return active_color == WHITE; }
+
+bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move) {
+    referee_start(fen);
+    for (const auto& m : moves)
+        if (!referee_play(m)) return false;
+    return referee_play(move);
+}

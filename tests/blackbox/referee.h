@@ -9,6 +9,8 @@
 void referee_start(const std::string& fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 // Plays a move given as coordinate text; false when it is not legal here.
 bool referee_play(const std::string& text);
+// The move is legal after the moves played from the FEN (each legal too).
+bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move);
 // The legal moves of the side to move, as coordinate text.
 std::vector<std::string> referee_legal_moves();
 // True when the side to move is in check.

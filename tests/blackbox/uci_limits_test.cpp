@@ -45,13 +45,6 @@ std::vector<std::string> per_search(const std::string& out) {
     return searches;
 }
 
-bool legal_in(const std::string& fen, const std::vector<std::string>& moves, const std::string& move) {
-    referee_start(fen);
-    for (const auto& m : moves)
-        if (!referee_play(m)) return false;
-    return referee_play(move);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -85,7 +78,7 @@ TEST_P(UciGoDepth, LastIterationIsTheGivenDepth) {
     EXPECT_EQ(t.rows.back().depth, c.depth) << r.out;
     EXPECT_EQ(t.rows.front().depth, shown_from) << r.out;
     const std::string best = only_bestmove(r.out);
-    EXPECT_TRUE(legal_in(c.fen, {}, best)) << best;
+    EXPECT_TRUE(legal_after(c.fen, {}, best)) << best;
     EXPECT_EQ(first_move(t.rows.back().line), best);
     EXPECT_TRUE(std::regex_match(t.rest, std::regex(PHASE_LINE + c.plan + "\nbestmove " + best + "\n"))) << t.rest;
 }
@@ -142,7 +135,7 @@ TEST_P(UciGoMoveTime, PlansTheTimeLessTheMarginAndStopsThere) {
     // holds the start of the program and the other work of a loaded machine.
     EXPECT_LE(wall, 3 * c.bound_ms + 3000);
     const std::string best = only_bestmove(out);
-    EXPECT_TRUE(legal_in(c.fen, {}, best)) << best;
+    EXPECT_TRUE(legal_after(c.fen, {}, best)) << best;
     EXPECT_EQ(first_move(t.rows.back().line), best) << out;
 }
 
@@ -177,7 +170,7 @@ TEST_P(UciForcedIterations, EndAtTheHardLimitsOfTheGo) {
     const std::string out = after_uciok(r.out);
     // No iteration reached the depth from which lines are shown.
     EXPECT_TRUE(lines_starting(out, "info depth").empty()) << out;
-    EXPECT_TRUE(legal_in(ITALIAN, {}, only_bestmove(out))) << out;
+    EXPECT_TRUE(legal_after(ITALIAN, {}, only_bestmove(out))) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, UciForcedIterations,
@@ -205,7 +198,7 @@ TEST_P(UciGoAlone, IsTheOnlyLimit) {
     ASSERT_FALSE(t.rows.empty()) << r.out;
     EXPECT_GE(t.rows.back().depth, GetParam().depth) << r.out;
     EXPECT_GT(t.rows.back().nodes, GetParam().nodes) << r.out;
-    EXPECT_TRUE(legal_in(START, {}, only_bestmove(r.out))) << r.out;
+    EXPECT_TRUE(legal_after(START, {}, only_bestmove(r.out))) << r.out;
 }
 
 // From the start position depth 6 takes some 60000 nodes, and 200000 nodes
@@ -285,7 +278,7 @@ TEST_P(UciGoNodes, StopAtExactlyTheLimit) {
         } else {
             EXPECT_LT(prefix, full.thinking.rows.size());
         }
-        EXPECT_TRUE(legal_in(GetParam().fen, {}, cut.best)) << cut.best;
+        EXPECT_TRUE(legal_after(GetParam().fen, {}, cut.best)) << cut.best;
         if (!rows.empty()) {
             EXPECT_EQ(first_move(rows.back().line), cut.best);
         }
@@ -340,7 +333,7 @@ TEST_P(UciLastLine, BeginsWithTheMovePlayed) {
         SCOPED_TRACE(gos[i]);
         const Thinking t = split_thinking(searches[i], true);
         const std::string best = only_bestmove(searches[i]);
-        EXPECT_TRUE(legal_in(fen, {}, best)) << searches[i];
+        EXPECT_TRUE(legal_after(fen, {}, best)) << searches[i];
         for (const Row& row : t.rows) {
             if (node_limits[i] > 0) {
                 EXPECT_LE(row.nodes, node_limits[i]) << searches[i];
@@ -413,7 +406,7 @@ TEST_P(UciIgnoredTokens, LeaveTheOtherLimitsInForce) {
     const Thinking t = split_thinking(out, true);
     ASSERT_FALSE(t.rows.empty()) << out;
     for (const Row& row : t.rows) EXPECT_EQ(row.depth, 2) << out;
-    EXPECT_TRUE(legal_in(START, {}, only_bestmove(out))) << out;
+    EXPECT_TRUE(legal_after(START, {}, only_bestmove(out))) << out;
     EXPECT_EQ(lines_starting(out, "ERROR").size(), 0u) << out;
 }
 
@@ -451,7 +444,7 @@ TEST_P(UciAnalysisInput, IsHandledInOrder) {
         if (line.rfind("info string search stopped ", 0) == 0) continue;
         if (line.rfind("bestmove ", 0) == 0) {
             ASSERT_LT(bestmoves, c.games.size()) << t.rest;
-            EXPECT_TRUE(legal_in(START, c.games[bestmoves], line.substr(9))) << line;
+            EXPECT_TRUE(legal_after(START, c.games[bestmoves], line.substr(9))) << line;
             ++bestmoves;
             lines.push_back("bestmove");
             continue;
@@ -503,7 +496,7 @@ TEST(UciAnalysis, DoesNotConsultTheBook) {
     ASSERT_EQ(searches.size(), 2u) << r.out;
     EXPECT_NE(searches[0].find(NO_LIMIT + "\n"), std::string::npos) << searches[0];
     EXPECT_EQ(searches[0].find("book"), std::string::npos) << searches[0];
-    EXPECT_TRUE(legal_in(START, {}, only_bestmove(searches[0]))) << searches[0];
+    EXPECT_TRUE(legal_after(START, {}, only_bestmove(searches[0]))) << searches[0];
     EXPECT_NE(searches[1].find("info string Openings book line (1/1)\n"), std::string::npos) << searches[1];
     EXPECT_EQ(only_bestmove(searches[1]), "e2e4");
 }
@@ -535,7 +528,7 @@ protected:
         const auto best = read_until(engine, "bestmove ", 5000, &seen);
         ASSERT_TRUE(best) << "no bestmove within 5 s of stop";
         EXPECT_LE(ms_since(asked), 5000);
-        EXPECT_TRUE(legal_in(START, {}, best->substr(9))) << *best;
+        EXPECT_TRUE(legal_after(START, {}, best->substr(9))) << *best;
         engine.send("isready");
         EXPECT_TRUE(read_until(engine, "readyok", 5000));
         engine.send("quit");
