@@ -72,11 +72,13 @@ new_dir() {
     printf '%s\n' "$config" > "$work/$1/etc/config_file.txt"
 }
 
-# run_both NAME INPUT: runs the session in both builds; leaves NAME.win,
+# run_both NAME INPUT [STATUS]: runs the session in both builds, each of
+# which must end with exit status STATUS (0 by default); leaves NAME.win,
 # NAME.linux (raw standard output) and the exit statuses. tarvo.exe gets its
 # input with CR LF line ends, as a Windows console or interface sends it: its
 # text-mode standard input turns them into plain line feeds.
 run_both() {
+    expected_status=${3:-0}
     new_dir "$1-win"
     new_dir "$1-linux"
     (cd "$work/$1-win" && printf '%s' "$2" | awk '{ printf "%s\r\n", $0 }' |
@@ -84,8 +86,10 @@ run_both() {
     win_status=$?
     (cd "$work/$1-linux" && printf '%s' "$2" | "$linux" > "$work/$1.linux" 2> /dev/null)
     linux_status=$?
-    [ "$win_status" -eq 0 ] || fail "$1: tarvo.exe exited with $win_status (stderr in $work/$1.win.err)"
-    [ "$linux_status" -eq 0 ] || fail "$1: the Linux build exited with $linux_status"
+    [ "$win_status" -eq "$expected_status" ] ||
+        fail "$1: tarvo.exe exited with $win_status, not $expected_status (stderr in $work/$1.win.err)"
+    [ "$linux_status" -eq "$expected_status" ] ||
+        fail "$1: the Linux build exited with $linux_status, not $expected_status"
     lines=$(wc -l < "$work/$1.win")
     crlf=$(grep -c "$cr\$" "$work/$1.win")
     [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] ||
@@ -173,6 +177,40 @@ check_bestmove() {
 check_bestmove uci 'e2e4 e7e5'
 uci_best=$best
 
+# Long position lines. The knight shuffle g1f3 g8f6 f3g1 f6g8, 224 times,
+# then e2e4: 897 plies, a line of 4508 characters, longer than any other
+# input line may be (4095) but within the longest game history. At depth 1,
+# in a position the shuffle never reached (the pawn moved), the search is
+# the same in both builds, move for move; only times and rates differ.
+shuffle() {
+    i=0
+    while [ "$i" -lt "$1" ]; do
+        printf 'g1f3 g8f6 f3g1 f6g8 '
+        i=$((i + 1))
+    done
+}
+long_moves="$(shuffle 224)e2e4"
+run_both longline "uci
+position startpos moves $long_moves
+go depth 1
+quit
+"
+grep -q '^info depth 1 ' "$work/longline.win.txt" || fail "longline: no thinking line of depth 1 from tarvo.exe"
+same longline '
+s/ time [0-9]* nodes / time (t) nodes /
+s/ nps [0-9]* / nps (rate) /'
+check_bestmove longline "$long_moves"
+long_best=$best
+# A position line of 8304 characters is refused whole, with exit status 1.
+run_both toolong "uci
+position startpos moves $(shuffle 414)
+go depth 1
+quit
+" 1
+has toolong.win.txt 'info string ERROR : The position line is longer than 8191 characters.'
+same toolong ''
+grep -q '^bestmove ' "$work/toolong.win.txt" && fail "toolong: tarvo.exe searched after refusing the line"
+
 # Analysis session: "go infinite" goes on until a "stop" that arrives while
 # it searches (sent once its first thinking line has come), and "isready"
 # is answered after the bestmove. Under Windows a thread reads the input for
@@ -219,4 +257,5 @@ if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
 fi
-echo "tarvo.exe under Wine agrees with the Linux build (bestmove $uci_best; after analysis $best)"
+echo "tarvo.exe under Wine agrees with the Linux build (bestmove $uci_best; after the long line $long_best;" \
+    "after analysis $best)"
