@@ -211,44 +211,73 @@ has toolong.win.txt 'info string ERROR : The position line is longer than 8191 c
 same toolong ''
 grep -q '^bestmove ' "$work/toolong.win.txt" && fail "toolong: tarvo.exe searched after refusing the line"
 
-# Analysis session: "go infinite" goes on until a "stop" that arrives while
-# it searches (sent once its first thinking line has come), and "isready"
-# is answered after the bestmove. Under Windows a thread reads the input for
-# the searching program. The session must end soon after the stop: without
-# it the search would go on for a day.
-new_dir analysis-win
+# Live sessions through a fifo, as a GUI holds them: "uci", the start
+# position and a GO line; once the first thinking line has come, "isready",
+# answered at once while the search goes on; a second later "stop" and
+# "isready" again. The bestmove must follow within a few seconds (Wine's
+# start-up is past by then), then the second readyok; then "quit", and the
+# program must end soon. Under Windows a thread reads the input for the
+# searching program.
+# wait_for NAME PATTERN TENTHS: waits until NAME.win holds a line matching
+# PATTERN, for at most TENTHS tenths of a second; false if none came.
+wait_for() {
+    waited=0
+    while ! grep -q "$2" "$work/$1.win" 2> /dev/null && [ "$waited" -lt "$3" ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    grep -q "$2" "$work/$1.win"
+}
+# live NAME GO: leaves NAME.win.txt and the bestmove in best.
+live() {
+    new_dir "$1-win"
+    rm -f "$work/$1.fifo" "$work/$1.win"
+    mkfifo "$work/$1.fifo" || fail "$1: mkfifo failed"
+    (cd "$work/$1-win" &&
+        exec timeout 120 "$wine" "$exe" < "$work/$1.fifo" > "$work/$1.win" 2> "$work/$1.win.err") &
+    engine=$!
+    exec 3> "$work/$1.fifo"
+    printf 'uci\r\nposition startpos\r\n%s\r\n' "$2" >&3
+    wait_for "$1" '^info depth ' 600 || fail "$1: no thinking line from tarvo.exe within 60 s"
+    asked=$(date +%s)
+    printf 'isready\r\n' >&3
+    wait_for "$1" '^readyok' 300 || fail "$1: no readyok from the searching tarvo.exe within 30 s"
+    answered=$(($(date +%s) - asked))
+    [ "$answered" -le 8 ] || fail "$1: tarvo.exe answered isready after $answered s"
+    sleep 1
+    stopped=$(date +%s)
+    printf 'stop\r\nisready\r\n' >&3
+    wait_for "$1" '^bestmove ' 300 || fail "$1: no bestmove from tarvo.exe within 30 s of stop"
+    answered=$(($(date +%s) - stopped))
+    [ "$answered" -le 8 ] || fail "$1: tarvo.exe answered stop after $answered s"
+    printf 'quit\r\n' >&3
+    exec 3>&-
+    wait "$engine"
+    status=$?
+    took=$(($(date +%s) - stopped))
+    rm -f "$work/$1.fifo"
+    [ "$status" -eq 0 ] || fail "$1: tarvo.exe exited with $status (stderr in $work/$1.win.err)"
+    [ "$took" -le 20 ] || fail "$1: tarvo.exe ended $took s after stop"
+    lines=$(wc -l < "$work/$1.win")
+    crlf=$(grep -c "$cr\$" "$work/$1.win")
+    [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] || fail "$1: $crlf of the $lines lines of tarvo.exe end in CR LF"
+    tr -d '\r' < "$work/$1.win" > "$work/$1.win.txt"
+    check_bestmove "$1" ''
+    before_best=$(sed -n '/^bestmove /q;/^readyok$/p' "$work/$1.win.txt")
+    [ "$before_best" = readyok ] || fail "$1: before the bestmove comes '$before_best', not one readyok"
+    after_best=$(sed -n '/^bestmove /,$p' "$work/$1.win.txt" | sed 1d)
+    [ "$after_best" = readyok ] || fail "$1: after the bestmove comes '$after_best', not readyok alone"
+}
+
 trap '' PIPE  # a program that died early must fail the check, not end the script
-rm -f "$work/analysis.fifo"
-mkfifo "$work/analysis.fifo" || fail "analysis: mkfifo failed"
-(cd "$work/analysis-win" &&
-    exec timeout 120 "$wine" "$exe" < "$work/analysis.fifo" > "$work/analysis.win" 2> "$work/analysis.win.err") &
-engine=$!
-exec 3> "$work/analysis.fifo"
-printf 'uci\r\nposition startpos\r\ngo infinite\r\n' >&3
-waited=0
-while ! grep -q '^info depth ' "$work/analysis.win" 2> /dev/null && [ "$waited" -lt 600 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-done
-grep -q '^info depth ' "$work/analysis.win" || fail "analysis: no thinking line from tarvo.exe within 60 s"
-sleep 1
-stopped=$(date +%s)
-printf 'stop\r\nisready\r\nquit\r\n' >&3
-exec 3>&-
-wait "$engine"
-status=$?
-took=$(($(date +%s) - stopped))
-rm -f "$work/analysis.fifo"
-[ "$status" -eq 0 ] || fail "analysis: tarvo.exe exited with $status (stderr in $work/analysis.win.err)"
-[ "$took" -le 20 ] || fail "analysis: tarvo.exe ended $took s after stop"
-lines=$(wc -l < "$work/analysis.win")
-crlf=$(grep -c "$cr\$" "$work/analysis.win")
-[ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] || fail "analysis: $crlf of the $lines lines of tarvo.exe end in CR LF"
-tr -d '\r' < "$work/analysis.win" > "$work/analysis.win.txt"
+# An analysis would go on for a day; a fixed time of 20 s (planned 59 ms
+# short) would outlast the bound by far.
+live analysis 'go infinite'
 has analysis.win.txt 'info string No limit of time, Tarvo will stop in one day !'
-check_bestmove analysis ''
-after_best=$(sed -n '/^bestmove /,$p' "$work/analysis.win.txt" | sed 1d)
-[ "$after_best" = readyok ] || fail "analysis: after the bestmove comes '$after_best', not readyok alone"
+analysis_best=$best
+live movetime 'go movetime 20000'
+has movetime.win.txt 'info string Time for move : 19.9 s (move time 20.0)'
+movetime_best=$best
 
 # Let this prefix's wine server finish before the test ends.
 if command -v wineserver > /dev/null 2>&1; then wineserver -w; fi
@@ -258,4 +287,4 @@ if [ "$failures" -ne 0 ]; then
     exit 1
 fi
 echo "tarvo.exe under Wine agrees with the Linux build (bestmove $uci_best; after the long line $long_best;" \
-    "after analysis $best)"
+    "after analysis $analysis_best; after a stopped fixed time $movetime_best)"
