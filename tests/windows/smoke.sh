@@ -279,6 +279,50 @@ live movetime 'go movetime 20000'
 has movetime.win.txt 'info string Time for move : 19.9 s (move time 20.0)'
 movetime_best=$best
 
+# The program's files beside tarvo.exe: a folder holding it, the
+# repository's etc/ and a one-line white book, started from another working
+# directory that has neither etc/ nor log/. The configuration is found (no
+# warning), its relative book path is read against that folder, "help"
+# prints the help file, and the log goes to the folder's log/ when there is
+# one; without one the log is off, with a warning.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+folder=$work/folder
+rm -rf "$folder" "$work/elsewhere"
+mkdir -p "$folder/book" "$work/elsewhere"
+cp -R "$source_dir/etc" "$folder/etc" && cp "$exe" "$folder/tarvo.exe" || fail "folder: copying the files failed"
+grep -q '^white_book_path book/white_book.txt$' "$folder/etc/config_file.txt" ||
+    fail "folder: the shipped configuration does not name book/white_book.txt"
+sed 's/^use_log no$/use_log yes/' "$source_dir/etc/config_file.txt" > "$folder/etc/config_file.txt"
+printf 'e2e4 e7e5 g1f3\n' > "$folder/book/white_book.txt"
+# The help file's lines as "help" prints them: all but the comments.
+grep -v '^#' "$source_dir/etc/help_file.txt" | grep -v '^$' > "$work/help.expected"
+for log_folder in no yes; do
+    name=folder-log-$log_folder
+    rm -rf "$folder/log"
+    [ "$log_folder" = yes ] && mkdir "$folder/log"
+    (cd "$work/elsewhere" && printf 'help\r\nuci\r\nposition startpos\r\ngo wtime 1000 btime 1000\r\nquit\r\n' |
+        "$wine" "$folder/tarvo.exe" > "$work/$name.win" 2> "$work/$name.win.err")
+    status=$?
+    [ "$status" -eq 0 ] || fail "$name: tarvo.exe exited with $status (stderr in $work/$name.win.err)"
+    tr -d '\r' < "$work/$name.win" > "$work/$name.win.txt"
+    grep -q "can't open" "$work/$name.win.txt" && fail "$name: tarvo.exe could not open one of its files"
+    missing=$(grep -F -x -v -f "$work/$name.win.txt" "$work/help.expected" | head -n 1)
+    [ -z "$missing" ] || fail "$name: help did not print the help file's line '$missing'"
+    has "$name.win.txt" 'info string Openings book line (1/1)'
+    has "$name.win.txt" 'bestmove e2e4'
+    said=$(grep -c 'log folder\|writes its log' "$work/$name.win.txt")
+    if [ "$log_folder" = yes ]; then
+        grep -q '^   Tarvo writes its log and diagnostic files in .*\\folder\\log$' "$work/$name.win.txt" ||
+            fail "$name: tarvo.exe does not say that it logs in the folder's log"
+        tr -d '\r' < "$folder/log/log_file.txt" 2> /dev/null | grep -q '^Input  : go wtime 1000 btime 1000$' ||
+            fail "$name: the folder's log/log_file.txt does not hold the session"
+    else
+        has "$name.win.txt" '   WARNING : Tarvo has no log folder (log in the working directory): the log is off.'
+    fi
+    [ "$said" -eq 1 ] || fail "$name: $said lines about the log, not one"
+    [ -z "$(ls -A "$work/elsewhere")" ] || fail "$name: tarvo.exe wrote into its working directory"
+done
+
 # Let this prefix's wine server finish before the test ends.
 if command -v wineserver > /dev/null 2>&1; then wineserver -w; fi
 
