@@ -17,6 +17,10 @@
 #     Linux truncates (checked on a clock chosen to show it);
 #   - the "pause" that ends a console session under Windows, whose prompt
 #     comes last.
+# The live sessions (the next line sent while the engine thinks) and the
+# sessions started outside the program's folder run tarvo.exe alone; the
+# Linux build checks the moves it plays. The source tree's etc/ is taken
+# from beside this script.
 # Wine's prefix is kept in WORK_DIR: it is made on the first run only.
 set -u
 
