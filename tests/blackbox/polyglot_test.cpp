@@ -1,15 +1,18 @@
 // The engine behind a real GUI adapter: polyglot speaks the xboard protocol
 // to the test and UCI to the engine. It takes the engine's name from "id
 // name", turns "analyze" and "exit" into "go infinite" and "stop", "st" into
-// "go movetime" (the seconds less its fudge of 20 ms) and "sd" into "go ...
-// depth". Every move is checked with the engine library's own rules.
+// "go movetime" (the seconds less its fudge of 20 ms), "sd" into "go ...
+// depth", "hard" into the Ponder option and pondering, and "?" (move now)
+// into "stop". Every move is checked with the engine library's own rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "polyglot.h"
@@ -83,6 +86,15 @@ protected:
         const std::string reply = answer->substr(5);
         EXPECT_TRUE(referee_play(reply)) << "illegal engine move " << reply << " " << when;
         return reply;
+    }
+        // The bestmove lines of the engine's log so far (the log is written
+    // line by line, each line just after the engine's standard output).
+    std::vector<std::string> logged_bestmoves() const {
+        std::vector<std::string> found;
+        const std::string log = dir.read_file("log/log_file.txt");
+        for (size_t at = log.find("bestmove "); at != std::string::npos; at = log.find("bestmove ", at + 1))
+            if (at == 0 || log[at - 1] == '\n') found.push_back(log.substr(at, log.find('\n', at) - at));
+        return found;
     }
     // The engine's log, once the session has ended.
     std::string engine_log() {
@@ -180,3 +192,122 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LevelCase{"SearchTime", "st 1", "go movetime 980\n", 0, 150},
                       LevelCase{"SearchDepth", "sd 3", "go wtime 300000 btime 300000 depth 3\n", 3, 500}),
     [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The expected reply of a bestmove line "bestmove <move> ponder <reply>",
+// or an empty text.
+std::string ponder_reply(const std::string& bestmove_line) {
+    static const std::regex PONDER("bestmove [a-h][1-8][a-h][1-8][nbrq]? ponder ([a-h][1-8][a-h][1-8][nbrq]?)");
+    std::smatch m;
+    return std::regex_match(bestmove_line, m, PONDER) ? std::string(m[1]) : "";
+}
+
+// How many times text occurs in log.
+int occurrences(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// "hard": polyglot switches the engine's Ponder option on and, after each
+// engine move, sends "go ... ponder" on the position after the reply the
+// engine's bestmove line expects. The test plays that reply at one move
+// (polyglot sends "ponderhit": the engine goes on with its clock counted
+// from there) and another move at the next (polyglot sends "stop", drops
+// that bestmove, and sends the new position and "go"). The clocks, 60 s
+// each, give the engine a plan of under a second. The user thinks a moment
+// (short or longer than that plan) so that the engine ponders meanwhile.
+// Every move must be legal and come within 8 s of the user's move: a
+// pondering search that missed "ponderhit" or "stop" would go on for a day.
+TEST_F(Polyglot, PondersOnTheExpectedReplyHitAndMiss) {
+    gui->send("new");
+    gui->send("hard");
+    gui->send("level 0 1 0");
+    gui->send("post");
+    int bestmoves = 0;  // the bestmove lines the engine has printed, as the test counts them
+    std::string expected;  // the engine's expected reply to its last move
+    int hits = 0;
+    int misses = 0;
+    for (int ply = 0; ply < 8 && !referee_game_over() && !HasFailure(); ++ply) {
+        const auto choices = referee_legal_moves();
+        ASSERT_FALSE(choices.empty());
+        std::string mine = choices[(ply * 7 + 3) % choices.size()];
+        const bool hit = !expected.empty() && ply % 2 == 1;
+        if (hit) {
+            mine = expected;
+        } else if (mine == expected) {
+            mine = choices[(ply * 7 + 4) % choices.size()];
+        }
+        if (!expected.empty() && mine != expected) ++bestmoves;  // the pondering's, after "stop"
+        if (!expected.empty()) (mine == expected ? hits : misses)++;
+        ASSERT_TRUE(referee_play(mine)) << mine;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ply % 4 < 2 ? 200 : 1500));
+        gui->send("time 6000");
+        gui->send("otim 6000");
+        const auto sent = std::chrono::steady_clock::now();
+        gui->send("usermove " + mine);
+        std::vector<std::string> seen;
+        const std::string reply = engine_move(&seen, sent, "after " + mine + (hit ? " (the expected reply)" : ""));
+        if (reply.empty()) break;
+        ++bestmoves;
+        // The engine's bestmove line, from its log, for the reply it expects.
+        std::vector<std::string> lines = logged_bestmoves();
+        for (int waited = 0; static_cast<int>(lines.size()) < bestmoves && waited < 50; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lines = logged_bestmoves();
+        }
+        ASSERT_EQ(static_cast<int>(lines.size()), bestmoves) << "bestmove lines in the log after " << mine;
+        ASSERT_EQ(lines.back().rfind("bestmove " + reply, 0), 0u) << lines.back() << " but the move was " << reply;
+        expected = ponder_reply(lines.back());
+        if (!expected.empty()) {
+            const auto legal = referee_legal_moves();
+            EXPECT_NE(std::find(legal.begin(), legal.end(), expected), legal.end())
+                << "the expected reply " << expected << " of '" << lines.back() << "' is not legal";
+        }
+    }
+    EXPECT_GE(hits, 2) << "the engine's lines gave too few expected replies";
+    EXPECT_GE(misses, 2);
+    const std::string log = engine_log();
+    EXPECT_NE(log.find("Input  : setoption name Ponder value true\n"), std::string::npos);
+    const int ponders = occurrences(log, " ponder\n");
+    EXPECT_GE(ponders, hits + misses) << "go ... ponder lines";
+    EXPECT_EQ(occurrences(log, "\nInput  : ponderhit\n"), hits) << log;
+    // Each "ponderhit" gives the search its clock: a planning line follows.
+    EXPECT_EQ(occurrences(log, "\nInput  : ponderhit\ninfo string Time for move : "), hits)
+        << "no plan printed at ponderhit";
+    // Each miss: "stop", its bestmove, then the new position and "go".
+    const std::regex MISS(
+        "\nInput  : stop\n(?:info [^\n]*\n)*bestmove [^\n]*\n"
+        "\nInput  : position startpos moves [a-h1-8nbrq ]+\n\nInput  : go wtime ");
+    const auto miss_count =
+        std::distance(std::sregex_iterator(log.begin(), log.end(), MISS), std::sregex_iterator());
+    EXPECT_EQ(miss_count, misses) << log;
+}
+
+// Move now: xboard's "?" is "stop" to the engine, which must then move at
+// once rather than after its 20 s ("st 20": "go movetime 19980").
+TEST_F(Polyglot, MoveNowStopsAFixedTimeSearch) {
+    gui->send("new");
+    gui->send("st 20");
+    gui->send("post");
+    for (int ply = 0; ply < 2 && !HasFailure(); ++ply) {
+        const auto choices = referee_legal_moves();
+        ASSERT_FALSE(choices.empty());
+        const std::string mine = choices[(ply * 7 + 3) % choices.size()];
+        ASSERT_TRUE(referee_play(mine));
+        gui->send("usermove " + mine);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto asked = std::chrono::steady_clock::now();
+        gui->send("?");
+        std::vector<std::string> seen;
+        const std::string reply = engine_move(&seen, asked, "after ? (move now) at " + mine);
+        ASSERT_FALSE(reply.empty());
+        EXPECT_LE(ms_since(asked), 5000) << "the move came long after ?";
+    }
+    const std::string log = engine_log();
+    EXPECT_EQ(occurrences(log, "\nInput  : go movetime 19980\n"), 2) << log;
+    EXPECT_EQ(occurrences(log, "\nInput  : stop\n"), 2) << log;
+}
