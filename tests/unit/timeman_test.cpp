@@ -123,4 +123,92 @@ TEST_F(PlanMoveTime, ConsoleModeUsesTheFixedSettingsSilently) {
     search_on_depth = false;
 }
 
+// A plan outside the clock rules lasts for its own search: afterwards the
+// last clocked plan is back, and the next clocked move drifts from it.
+TEST_F(PlanMoveTime, PlansOutsideTheClockRulesLastForTheirSearch) {
+    max_search_time = 3600000;
+    struct Between {
+        const char* name;
+        SearchLimits limits;
+        const char* line;
+        int planned;
+    };
+    SearchLimits depth;
+    depth.depth = 3;
+    SearchLimits fixed;
+    fixed.movetime = 500;
+    SearchLimits infinite;
+    infinite.infinite_search = true;
+    const Between betweens[] = {
+        {"depth", depth, "info string Time for move : 3600.0 s (no clock)\n", 3600000},
+        {"movetime", fixed, "info string Time for move : 0.5 s (move time 0.5)\n", 465},
+        {"infinite", infinite, "info string No limit of time, Tarvo will stop in one day !\n", ONE_DAY_MS},
+    };
+    for (const Between& b : betweens) {
+        reset_clocks();
+        time_for_move = 0;
+        EXPECT_EQ(plan(60000, 60000), "info string Time for move : 0.8 s (base time 1.0)\n") << b.name;
+        end_move_time();
+        search_limits = b.limits;
+        EXPECT_EQ(plan(60000, 60000), b.line) << b.name;
+        EXPECT_EQ(time_for_move, b.planned) << b.name;
+        end_move_time();
+        search_limits = SearchLimits{};
+        EXPECT_EQ(time_for_move, 800) << b.name;
+        EXPECT_EQ(base_time, 1000) << b.name;
+        EXPECT_EQ(plan(60000, 60000), "info string Time for move : 0.6 s (base time 1.0)\n") << b.name;
+        end_move_time();
+    }
+}
+
+// The hard bound of a clocked search: what the clock holds, or with an
+// empty clock (or increments alone) half the increment; only without any
+// clock the longest search time of the configuration.
+TEST_F(PlanMoveTime, AnEmptyClockIsBoundedByTheIncrement) {
+    max_search_time = 3600000;
+    struct Case {
+        int clock, increment;
+        bool clocks_given, increments_given;
+        int64_t bound;
+    };
+    const Case cases[] = {
+        {0, 2000, true, true, 1000}, {0, 2000, false, true, 1000}, {0, 0, true, false, 0},
+        {0, 0, false, false, 3600000},
+        // A clock: half of it, never within 100 ms of its end.
+        {10000, 0, true, false, 5000}, {150, 2000, true, true, 75},
+    };
+    for (const Case& c : cases) {
+        reset_clocks();
+        search_limits.clocks_given = c.clocks_given;
+        search_limits.increments_given = c.increments_given;
+        winc = binc = c.increment;
+        plan(c.clock, c.clock);
+        EXPECT_EQ(hard_time_limit, c.bound) << c.clock << " " << c.increment;
+        end_move_time();
+    }
+}
+
+// Pondering plans no time; "ponderhit" plans by the clocks of the go, from
+// that moment, with the game's own base time.
+TEST_F(PlanMoveTime, PonderhitPlansByTheClocksFromThatMoment) {
+    EXPECT_EQ(plan(300000, 300000), "info string Time for move : 4.0 s (base time 5.0)\n");
+    end_move_time();
+    search_limits.ponder = true;
+    start_time = read_clock() - 5000000;  // the search started 5 s ago
+    EXPECT_EQ(plan(300000, 300000), "");
+    EXPECT_TRUE(unlimited_search);
+    EXPECT_EQ(time_for_move, ONE_DAY_MS);
+    EXPECT_EQ(base_time, ONE_DAY_MS);
+    EXPECT_TRUE(search_waits_for_stop());
+    testing::internal::CaptureStdout();
+    ponder_hit();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string Time for move : 3.2 s (base time 5.0)\n");
+    EXPECT_FALSE(unlimited_search);
+    EXPECT_FALSE(search_waits_for_stop());
+    EXPECT_EQ(base_time, 5000);
+    EXPECT_LT(elapsed_ms(), 1000);  // counted from the ponderhit, not from the start
+    end_move_time();
+    EXPECT_EQ(time_for_move, 3200);
+}
+
 }  // namespace
