@@ -333,7 +333,7 @@ namespace {
 }
 
 // The phase of the side to move, and the pawn entry of the pawns and that phase.
-void start_evaluation() {
+[[gnu::always_inline]] inline void start_evaluation() {
     // The phase reads castling, moves and piece count only, not the pawn tables.
     game_phase = game_phase_of(active_color);
     find_pawn_structure(game_phase);
