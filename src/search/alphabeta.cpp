@@ -200,18 +200,18 @@ int quiesce(int alpha, int beta) {
     MovePicker picker(list, count);
     while (const int i = picker.next()) {
         const Move& m = list[i];
-        make_move(m);
+        make_tactical_move(m);
         search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
-            take_back(m, p);
+            take_back_tactical(m, p);
             continue;
         }
         if (!count_node()) {
-            take_back(m, p);
+            take_back_tactical(m, p);
             return 0;
         }
         const int score = -quiesce(-beta, -alpha);
-        take_back(m, p);
+        take_back_tactical(m, p);
         if (time_up) return 0;
         if (score >= beta) {
             if (use_killers) add_killer(p, m.code, score);
