@@ -84,7 +84,12 @@ uint64_t hash_after(const Move& m) {
     return s1 == s0 ? h : h ^ castle_keys[s0] ^ castle_keys[s1];
 }
 
-void make_move(const Move& m) {
+namespace {
+
+// make_move, and make_move_hashed with the hash given: the hash is then not
+// built, which leaves its steps below unused.
+template <bool HashGiven>
+inline void make_move_body(const Move& m, uint64_t given_hash) {
     const int f = m.from;
     const int t = m.to;
     const int p = board[f];
@@ -148,12 +153,19 @@ void make_move(const Move& m) {
     s0 &= rights_kept[f] & rights_kept[t];
     castle_status[n + 1] = s0;
     h ^= castle_keys[s0];
+    if constexpr (HashGiven) h = given_hash;
     h_position = h;
     h_position_history[n + 1] = h;
 
     if (active_color == BLACK) ++fullmove;
     active_color ^= 1;
 }
+
+}  // namespace
+
+void make_move(const Move& m) { make_move_body<false>(m, 0); }
+
+void make_move_hashed(const Move& m, uint64_t hash) { make_move_body<true>(m, hash); }
 
 void unmake_move(const Move& m) {
     const int f = m.from;

@@ -190,6 +190,8 @@ extern const char* fen_refusal;
 void make_move(const Move& m);
 // The hash make_move(m) will give the position, computed before it is made.
 uint64_t hash_after(const Move& m);
+// make_move(m) when hash_after(m) is known already.
+void make_move_hashed(const Move& m, uint64_t hash);
 void unmake_move(const Move& m);
 // For the quiescence search alone: a capture, en-passant capture or
 // promotion made and taken back as make_move and unmake_move do, except that

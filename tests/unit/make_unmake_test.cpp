@@ -307,3 +307,31 @@ TEST_F(MakeUnmakeTest, TacticalMovesChangeThePositionAsMakeMoveDoes) {
     }
     EXPECT_GT(compared, 1000);
 }
+
+// With the hash given, as the search makes its moves, the position after the
+// move is that of make_move, and the take-back that of before.
+TEST_F(MakeUnmakeTest, MoveWithItsHashGivenIsMadeAsMakeMoveMakesIt) {
+    const char* fens[] = {
+        START_FEN,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R b KQkq - 3 20",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    };
+    for (const char* fen : fens) {
+        set_fen(fen);
+        const Snapshot before = Snapshot::take();
+        MoveList list;
+        const int n = generate_moves(list, false);
+        for (int i = 1; i <= n; ++i) {
+            make_move(list[i]);
+            const Snapshot expected = Snapshot::take();
+            const uint64_t history = h_position_history[game_ply];
+            unmake_move(list[i]);
+            make_move_hashed(list[i], hash_after(list[i]));
+            EXPECT_TRUE(Snapshot::take() == expected) << fen << " " << text_of(list[i]);
+            EXPECT_EQ(h_position_history[game_ply], history) << fen << " " << text_of(list[i]);
+            unmake_move(list[i]);
+            EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
+        }
+    }
+}
