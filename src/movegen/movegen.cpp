@@ -3,11 +3,18 @@
 // behaviour, since it breaks ties in the move ordering.
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "movegen/geometry.h"
 #include "movegen/movegen.h"
 
 namespace {
+
+// Adder writes a move's five one-byte fields with one store.
+static_assert(offsetof(Move, from) == 0 && offsetof(Move, to) == 1 && offsetof(Move, captured) == 2 &&
+              offsetof(Move, promotion) == 3 && offsetof(Move, kind) == 4 && offsetof(Move, captured_slot) >= 8);
+static_assert(std::endian::native == std::endian::little);
 
 struct Adder {
     Move* list;
@@ -18,11 +25,11 @@ struct Adder {
     inline void add(int from, int to, int captured, int* slot, int promotion, int kind) {
         if (count >= MAX_MOVES - 1) return;
         Move& m = list[++count];
-        m.from = static_cast<uint8_t>(from);
-        m.to = static_cast<uint8_t>(to);
-        m.captured = static_cast<uint8_t>(captured);
-        m.promotion = static_cast<uint8_t>(promotion);
-        m.kind = static_cast<uint8_t>(kind);
+        // The five one-byte fields (and the padding after them) in one store.
+        const uint64_t head = static_cast<uint64_t>(from) | static_cast<uint64_t>(to) << 8 |
+                              static_cast<uint64_t>(captured) << 16 | static_cast<uint64_t>(promotion) << 24 |
+                              static_cast<uint64_t>(kind) << 32;
+        std::memcpy(&m, &head, sizeof head);
         m.captured_slot = slot;
         m.code = move_code(from, to, promotion);
     }
@@ -39,27 +46,38 @@ inline void add_pawn_move(Adder& a, int s, int t, int c, int captured, int* slot
     }
 }
 
+// A pawn's steps by colour, in the slot order of its rules: single step,
+// double step and the two captures.
+constexpr auto pawn_steps = [] {
+    std::array<std::array<int, 4>, 2> t{};
+    for (int c : {BLACK, WHITE})
+        for (int j = 0; j < 4; ++j) t[c][j] = directions[piece_rules[make_piece(c, PAWN)][j + 2]];
+    return t;
+}();
+
+// ep is the en-passant square of the position (0 for none), read once per
+// list: the list's stores could otherwise be taken to change it.
 template <bool Tactical>
-inline void generate_pawn(Adder& a, int s, int p, int c) {
-    const int* rules = piece_rules[p];
+inline void generate_pawn(Adder& a, int s, int c, int ep) {
+    const auto& steps = pawn_steps[c];
     const int promotion_rank = relative_rank[c][8];
     // Single step, then double step.
-    const int t1 = s + directions[rules[2]];
+    const int t1 = s + steps[0];
     if (board[t1] == EMPTY) {
         if (!Tactical || square_rank[t1] == promotion_rank) add_pawn_move(a, s, t1, c, 0, nullptr, false);
-        const int t2 = s + directions[rules[3]];
+        const int t2 = s + steps[1];
         if (board[t2] == EMPTY && square_rank[s] == relative_rank[c][2] &&
             (!Tactical || square_rank[t2] == promotion_rank))
             add_pawn_move(a, s, t2, c, 0, nullptr, false);
     }
     // Captures, in slot order.
-    for (int j = 4; j <= 5; ++j) {
-        const int t = s + directions[rules[j]];
+    for (int j = 2; j <= 3; ++j) {
+        const int t = s + steps[j];
         const int v = board[t];
         if (v == OFF_BOARD) continue;
         if (v != EMPTY && color_of(v) != c) {
             add_pawn_move(a, s, t, c, v, pieces_ptr[t], false);
-        } else if (t == ep_square[game_ply] && t != 0) {
+        } else if (t == ep && t != 0) {
             const int behind = c == WHITE ? t - 10 : t + 10;
             add_pawn_move(a, s, t, c, make_piece(c ^ 1, PAWN), pieces_ptr[behind], true);
         }
@@ -177,13 +195,14 @@ int generate_full(Move* list) {
     const int c = active_color;
     const int n = pieces_number[c];
     const std::array<bool, 16>& victims = capturable[c];
+    const int ep = ep_square[game_ply];
     for (int k = 1; k <= n; ++k) {
         const int s = pieces[c][k];
         if (s == 0) continue;
         const int p = board[s];
         const int type = type_of(p);
         if (type == PAWN)
-            generate_pawn<false>(a, s, p, c);
+            generate_pawn<false>(a, s, c, ep);
         else if (type == KNIGHT || type == KING)
             generate_stepper(a, s, piece_steps[type], victims);
         else
@@ -234,7 +253,8 @@ int generate_tactical(Move* list) {
     const uint64_t occupied = targets | other[KING] | own[PAWN] | own[KNIGHT] | own[BISHOP] | own[ROOK] | own[QUEEN] |
                               own[KING] | off_board_bits;
     // What a pawn off the seventh rank can take: a pawn's capture rule includes the king.
-    const uint64_t pawn_targets = targets | other[KING] | square_bit[ep_square[game_ply]];
+    const int ep = ep_square[game_ply];
+    const uint64_t pawn_targets = targets | other[KING] | square_bit[ep];
 
     const uint64_t movers = pawns_reaching(c, own[PAWN], pawn_targets) | (own[PAWN] & seventh_rank_bits[c]) |
                             pieces_reaching(KNIGHT, own[KNIGHT], targets) |
@@ -249,7 +269,7 @@ int generate_tactical(Move* list) {
         const int p = board[s];
         const int type = type_of(p);
         if (type == PAWN)
-            generate_pawn<true>(a, s, p, c);
+            generate_pawn<true>(a, s, c, ep);
         else if (type == KNIGHT || type == KING)
             generate_step_captures(a, s, type, (type == KNIGHT ? reach[s].knight : reach[s].king) & targets);
         else
