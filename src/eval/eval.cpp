@@ -141,25 +141,36 @@ int pawn_terms(int c, int f, int rr, int phase) {
     return sum;
 }
 
+// The shield term of one file for a king on relative rank rr, by the
+// relative rank q of the least advanced own pawn on the file (9: no pawn),
+// and by phase (the end game has no king terms). The rear pawn rank of a
+// file starts at relative rank 7 and only moves down, so a pawn on its last
+// rank (a set-up may hold one) counts as on 7.
+constexpr auto shield_file_terms = [] {
+    std::array<std::array<std::array<int8_t, 9>, 10>, 2> t{};
+    for (int phase : {OPENING, MIDDLE_GAME})
+        for (int q = 1; q <= 9; ++q)
+            for (int rr = 1; rr <= 8; ++rr) {
+                const int rear = q < 7 ? q : 7;
+                t[phase][q][rr] = static_cast<int8_t>(q != 9 && rear > rr ? (rear - rr - 1) * shield_distance_weight[phase]
+                                                                          : shield_missing_weight[phase]);
+            }
+    return t;
+}();
+
 // The shield of a king of colour c on file f and relative rank rr, from
 // c's pawns: on each of the files f, f + 1 and f - 1 the least advanced pawn
-// (the lowest square for white, the highest for black) must stand ahead of
-// the king, and pays for each rank it stands further away than the next.
-// The rear pawn rank of a file starts at relative rank 7 and only moves
-// down, so a pawn on its last rank (a set-up may hold one) counts as on 7.
+// must stand ahead of the king, and pays for each rank it stands further
+// away than the next. Black's pawns are read mirrored (ranks 8 to 1 as 1 to
+// 8), so that for both colours the least advanced pawn of a file is its
+// lowest square and its rank is the relative rank.
 int shield_terms(uint64_t own_pawns, int c, int f, int rr, int phase) {
+    const uint64_t pawns = c == WHITE ? own_pawns : __builtin_bswap64(own_pawns);
+    const auto& terms = shield_file_terms[phase];
     int sum = 0;
     for (int ff : {f, f + 1, f - 1}) {
-        const uint64_t on_file = own_pawns & file_bits[ff];
-        if (on_file != 0) {
-            const int bit = c == WHITE ? std::countr_zero(on_file) : 63 - std::countl_zero(on_file);
-            const int q = std::min(relative_rank[c][bit / 8 + 1], 7);
-            if (q > rr) {
-                sum += (q - rr - 1) * shield_distance_weight[phase];
-                continue;
-            }
-        }
-        sum += shield_missing_weight[phase];
+        const int q = std::countr_zero(pawns & file_bits[ff]) / 8 + 1;  // 9 for an empty file
+        sum += terms[q][rr];
     }
     return sum;
 }
@@ -182,7 +193,7 @@ constexpr auto king_end_values = [] {
 // depend on the pawns, the phase and the king's square only, so the pawn
 // entry of the running evaluate keeps them for the square the king stood
 // on last.
-int king_terms(int c, int bit, int phase) {
+[[gnu::always_inline]] inline int king_terms(int c, int bit, int phase) {
     if (phase == END_GAME) return king_end_values[bit];
     int sum = king_values[c][bit];
     const int s = castle_status[game_ply];
@@ -200,14 +211,14 @@ int king_terms(int c, int bit, int phase) {
 
 // The queen's term beside its material, in the opening only: the queen has
 // left its home square while a minor piece has not left its own.
-int queen_terms(int c) {
+[[gnu::always_inline]] inline int queen_terms(int c) {
     const int* home = &moved[square_of(1, relative_rank[c][1])] - 1;  // home[f]: moved of file f's first-rank square
     if (home[4] == 0) return 0;
     return home[2] == 0 || home[3] == 0 || home[6] == 0 || home[7] == 0 ? -8 : 0;
 }
 
 // Opening: a centre pawn still at home behind one of its own pieces.
-int blocked_centre_pawns(int c) {
+[[gnu::always_inline]] inline int blocked_centre_pawns(int c) {
     const int home_rank = relative_rank[c][2];
     const int front_rank = relative_rank[c][3];
     int sum = 0;
@@ -243,7 +254,7 @@ int pawn_sum(uint64_t pawns, int c, int phase) {
 
 // Points pawn_entry at the entry of the current pawn placement and phase,
 // scoring the placement when it is not cached.
-void find_pawn_structure(int phase) {
+[[gnu::always_inline]] inline void find_pawn_structure(int phase) {
     const uint64_t white = piece_bits[make_piece(WHITE, PAWN)];
     const uint64_t black = piece_bits[make_piece(BLACK, PAWN)];
     const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
@@ -263,15 +274,14 @@ void find_pawn_structure(int phase) {
 
 // True when a piece has left (or the set-up left empty) at least three of
 // the squares b to g of colour c's first rank.
-bool three_home_squares_left(int c) {
+[[gnu::always_inline]] inline bool three_home_squares_left(int c) {
     const int* home = &moved[square_of(1, relative_rank[c][1])] - 1;  // home[f]: moved of file f's first-rank square
     const int left = (home[2] != 0) + (home[3] != 0) + (home[4] != 0) + (home[5] != 0) + (home[6] != 0) + (home[7] != 0);
     return left >= 3;
 }
 
-}  // namespace
-
-int game_phase_of(int c) {
+// game_phase_of, inline in evaluate.
+[[gnu::always_inline]] inline int phase_of(int c) {
     if (piece_count < 5) return END_GAME;
     const int s = castle_status[game_ply];
     if ((s & castled_mask[c]) != 0) return MIDDLE_GAME;
@@ -279,6 +289,10 @@ int game_phase_of(int c) {
     if (game_ply > 20) return MIDDLE_GAME;
     return OPENING;
 }
+
+}  // namespace
+
+int game_phase_of(int c) { return phase_of(c); }
 
 namespace {
 
@@ -327,15 +341,15 @@ namespace {
         }
         sum += blocked_centre_pawns(c);
     }
-    for (uint64_t bits = piece_bits[make_piece(c, KING)]; bits != 0; bits &= bits - 1)
-        sum += king_terms(c, std::countr_zero(bits), phase);
+    // The set-up holds one king of each colour, and the king is never taken.
+    sum += king_terms(c, std::countr_zero(square_bit[king_square[c]]), phase);
     return sum;
 }
 
 // The phase of the side to move, and the pawn entry of the pawns and that phase.
-void start_evaluation() {
+[[gnu::always_inline]] inline void start_evaluation() {
     // The phase reads castling, moves and piece count only, not the pawn tables.
-    game_phase = game_phase_of(active_color);
+    game_phase = phase_of(active_color);
     find_pawn_structure(game_phase);
 }
 

@@ -3,11 +3,18 @@
 // behaviour, since it breaks ties in the move ordering.
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "movegen/geometry.h"
 #include "movegen/movegen.h"
 
 namespace {
+
+// Adder writes a move's five one-byte fields with one store.
+static_assert(offsetof(Move, from) == 0 && offsetof(Move, to) == 1 && offsetof(Move, captured) == 2 &&
+              offsetof(Move, promotion) == 3 && offsetof(Move, kind) == 4 && offsetof(Move, captured_slot) >= 8);
+static_assert(std::endian::native == std::endian::little);
 
 struct Adder {
     Move* list;
@@ -18,11 +25,11 @@ struct Adder {
     inline void add(int from, int to, int captured, int* slot, int promotion, int kind) {
         if (count >= MAX_MOVES - 1) return;
         Move& m = list[++count];
-        m.from = static_cast<uint8_t>(from);
-        m.to = static_cast<uint8_t>(to);
-        m.captured = static_cast<uint8_t>(captured);
-        m.promotion = static_cast<uint8_t>(promotion);
-        m.kind = static_cast<uint8_t>(kind);
+        // The five one-byte fields (and the padding after them) in one store.
+        const uint64_t head = static_cast<uint64_t>(from) | static_cast<uint64_t>(to) << 8 |
+                              static_cast<uint64_t>(captured) << 16 | static_cast<uint64_t>(promotion) << 24 |
+                              static_cast<uint64_t>(kind) << 32;
+        std::memcpy(&m, &head, sizeof head);
         m.captured_slot = slot;
         m.code = move_code(from, to, promotion);
     }
@@ -39,27 +46,38 @@ inline void add_pawn_move(Adder& a, int s, int t, int c, int captured, int* slot
     }
 }
 
+// A pawn's steps by colour, in the slot order of its rules: single step,
+// double step and the two captures.
+constexpr auto pawn_steps = [] {
+    std::array<std::array<int, 4>, 2> t{};
+    for (int c : {BLACK, WHITE})
+        for (int j = 0; j < 4; ++j) t[c][j] = directions[piece_rules[make_piece(c, PAWN)][j + 2]];
+    return t;
+}();
+
+// ep is the en-passant square of the position (0 for none), read once per
+// list: the list's stores could otherwise be taken to change it.
 template <bool Tactical>
-inline void generate_pawn(Adder& a, int s, int p, int c) {
-    const int* rules = piece_rules[p];
+inline void generate_pawn(Adder& a, int s, int c, int ep) {
+    const auto& steps = pawn_steps[c];
     const int promotion_rank = relative_rank[c][8];
     // Single step, then double step.
-    const int t1 = s + directions[rules[2]];
+    const int t1 = s + steps[0];
     if (board[t1] == EMPTY) {
         if (!Tactical || square_rank[t1] == promotion_rank) add_pawn_move(a, s, t1, c, 0, nullptr, false);
-        const int t2 = s + directions[rules[3]];
+        const int t2 = s + steps[1];
         if (board[t2] == EMPTY && square_rank[s] == relative_rank[c][2] &&
             (!Tactical || square_rank[t2] == promotion_rank))
             add_pawn_move(a, s, t2, c, 0, nullptr, false);
     }
     // Captures, in slot order.
-    for (int j = 4; j <= 5; ++j) {
-        const int t = s + directions[rules[j]];
+    for (int j = 2; j <= 3; ++j) {
+        const int t = s + steps[j];
         const int v = board[t];
         if (v == OFF_BOARD) continue;
         if (v != EMPTY && color_of(v) != c) {
             add_pawn_move(a, s, t, c, v, pieces_ptr[t], false);
-        } else if (t == ep_square[game_ply] && t != 0) {
+        } else if (t == ep && t != 0) {
             const int behind = c == WHITE ? t - 10 : t + 10;
             add_pawn_move(a, s, t, c, make_piece(c ^ 1, PAWN), pieces_ptr[behind], true);
         }
@@ -86,16 +104,6 @@ constexpr std::array<PieceSteps, 8> make_piece_steps() {
 }
 constexpr auto piece_steps = make_piece_steps();
 
-// The captures-only list takes a slider's lines in the order of their
-// direction indices, which must be the slot order of its rules.
-constexpr bool slider_slots_ascend() {
-    for (int type : {BISHOP, ROOK, QUEEN})
-        for (int j = 1; j < piece_steps[type].count; ++j)
-            if (piece_steps[type].direction[j] <= piece_steps[type].direction[j - 1]) return false;
-    return true;
-}
-static_assert(slider_slots_ascend());
-
 // For the side to move (first index) and each square content: true for the
 // pieces a knight, bishop, rook, queen or king may capture, that is the
 // other side's pieces but its king.
@@ -119,32 +127,17 @@ inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std
     }
 }
 
-// For two board squares on one line, by their square_bit numbers: the index
-// into directions (1 to 8) of the step from the first towards the second; 0
-// when they share no line.
-constexpr std::array<std::array<uint8_t, 64>, 64> make_line_direction() {
-    std::array<std::array<uint8_t, 64>, 64> t{};
-    for (int from = 0; from < 64; ++from)
-        for (int i = 1; i <= 8; ++i)
-            for (uint64_t b = rays[bit_square[from]][i]; b != 0; b &= b - 1)
-                t[from][std::countr_zero(b)] = static_cast<uint8_t>(i);
-    return t;
-}
-constexpr auto line_direction = make_line_direction();
-
-// Captures of a bishop, rook or queen on square s, given the targets on its
-// lines: only the lines holding such a target are looked at, in the order of
-// the directions (which is the slot order of every slider), and a line
-// yields its capture when its first occupied square is a target.
+// Captures of a bishop, rook or queen on square s: along each of its lines
+// (in the order of the directions, which is the slot order of every slider)
+// that holds a target, the first occupied square, when it is a target.
 // Every line step is positive or negative in both square numberings, so the
 // nearest square of a line is its lowest bit or its highest.
-inline void generate_slider_captures(Adder& a, int s, uint64_t hits, uint64_t occupied, uint64_t targets) {
-    const int from = std::countr_zero(square_bit[s]);
-    unsigned lines = 0;
-    for (; hits != 0; hits &= hits - 1) lines |= 1u << line_direction[from][std::countr_zero(hits)];
-    for (; lines != 0; lines &= lines - 1) {
-        const int i = std::countr_zero(lines);
-        const uint64_t blockers = rays[s][i] & occupied;
+inline void generate_slider_captures(Adder& a, int s, const PieceSteps& steps, uint64_t occupied, uint64_t targets) {
+    const auto& lines = rays[s];
+    for (int j = 0; j < steps.count; ++j) {
+        const int i = steps.direction[j];
+        if ((lines[i] & targets) == 0) continue;
+        const uint64_t blockers = lines[i] & occupied;
         const int bit = directions[i] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
         if ((targets >> bit & 1) == 0) continue;
         const int t = bit_square[bit];
@@ -202,13 +195,14 @@ int generate_full(Move* list) {
     const int c = active_color;
     const int n = pieces_number[c];
     const std::array<bool, 16>& victims = capturable[c];
+    const int ep = ep_square[game_ply];
     for (int k = 1; k <= n; ++k) {
         const int s = pieces[c][k];
         if (s == 0) continue;
         const int p = board[s];
         const int type = type_of(p);
         if (type == PAWN)
-            generate_pawn<false>(a, s, p, c);
+            generate_pawn<false>(a, s, c, ep);
         else if (type == KNIGHT || type == KING)
             generate_stepper(a, s, piece_steps[type], victims);
         else
@@ -218,49 +212,68 @@ int generate_full(Move* list) {
     return a.count;
 }
 
-// For the side to move: the squares a pawn there could capture on, as
-// square_bit sets.
-constexpr std::array<std::array<uint64_t, 120>, 2> make_pawn_reach() {
-    std::array<std::array<uint64_t, 120>, 2> t{};
-    for (int c = BLACK; c <= WHITE; ++c)
-        for (int s = 0; s < 120; ++s) {
-            if (square_bit[s] == 0) continue;
-            for (int j = 4; j <= 5; ++j) t[c][s] |= square_bit[s + directions[piece_rules[make_piece(c, PAWN)][j]]];
-        }
-    return t;
-}
-constexpr auto pawn_reach = make_pawn_reach();
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101;
+constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
+// Each side's seventh rank, where a pawn may push to promote.
+constexpr uint64_t seventh_rank_bits[2] = {uint64_t{0xFF} << 8, uint64_t{0xFF} << 48};
 
-// The captures-only list. A piece is visited only when one of the squares
-// it could take on with nothing in the way holds a target, or, for a pawn,
-// when it stands on its seventh rank.
+// The pawns of colour c that could capture on one of the squares: a white
+// pawn takes one rank up, on the file to its left or right (square bits 7
+// and 9 higher), a black pawn one rank down. A pawn on the edge file has one
+// of the two only.
+inline uint64_t pawns_reaching(int c, uint64_t pawns, uint64_t squares) {
+    const uint64_t from = c == WHITE ? ((squares >> 7) & ~FILE_A_BITS) | ((squares >> 9) & ~FILE_H_BITS)
+                                     : ((squares << 7) & ~FILE_H_BITS) | ((squares << 9) & ~FILE_A_BITS);
+    return pawns & from;
+}
+
+// The pieces among `pieces` (knights, bishops, rooks, queens or the king,
+// by type) with a target on a square they reach.
+inline uint64_t pieces_reaching(int type, uint64_t pieces, uint64_t targets) {
+    uint64_t found = 0;
+    for (; pieces != 0; pieces &= pieces - 1) {
+        const int s = bit_square[std::countr_zero(pieces)];
+        const uint64_t reached = type == KNIGHT ? reach[s].knight : type == KING ? reach[s].king : slider_reach(type, s);
+        if ((reached & targets) != 0) found |= pieces & -pieces;
+    }
+    return found;
+}
+
+// The captures-only list. Only the pieces with something to do are visited:
+// those with a target on a square they reach, and the pawns on their seventh
+// rank. They are found from the square sets first and then taken in list
+// order, which is the order of their list entries.
 int generate_tactical(Move* list) {
     Adder a{list};
     const int c = active_color;
-    const int n = pieces_number[c];
+    const uint64_t* own = &piece_bits[make_piece(c, EMPTY)];  // own[type]: the squares of c's pieces of that type
+    const uint64_t* other = &piece_bits[make_piece(c ^ 1, EMPTY)];
     // The squares a capture can go to: the other side's pieces but its king.
-    uint64_t targets = 0;
-    for (int type = PAWN; type <= QUEEN; ++type) targets |= piece_bits[make_piece(c ^ 1, type)];
-    uint64_t occupied = targets | piece_bits[make_piece(c ^ 1, KING)] | off_board_bits;
-    for (int type = PAWN; type <= KING; ++type) occupied |= piece_bits[make_piece(c, type)];
+    const uint64_t targets = other[PAWN] | other[KNIGHT] | other[BISHOP] | other[ROOK] | other[QUEEN];
+    const uint64_t occupied = targets | other[KING] | own[PAWN] | own[KNIGHT] | own[BISHOP] | own[ROOK] | own[QUEEN] |
+                              own[KING] | off_board_bits;
     // What a pawn off the seventh rank can take: a pawn's capture rule includes the king.
-    const uint64_t pawn_targets = targets | piece_bits[make_piece(c ^ 1, KING)] | square_bit[ep_square[game_ply]];
-    const int seventh_rank = relative_rank[c][7];
-    for (int k = 1; k <= n; ++k) {
-        const int s = pieces[c][k];
-        if (s == 0) continue;
+    const int ep = ep_square[game_ply];
+    const uint64_t pawn_targets = targets | other[KING] | square_bit[ep];
+
+    const uint64_t movers = pawns_reaching(c, own[PAWN], pawn_targets) | (own[PAWN] & seventh_rank_bits[c]) |
+                            pieces_reaching(KNIGHT, own[KNIGHT], targets) |
+                            pieces_reaching(BISHOP, own[BISHOP], targets) | pieces_reaching(ROOK, own[ROOK], targets) |
+                            pieces_reaching(QUEEN, own[QUEEN], targets) | pieces_reaching(KING, own[KING], targets);
+    // Their list entries, as bit k for entry k.
+    uint32_t entries = 0;
+    for (uint64_t b = movers; b != 0; b &= b - 1)
+        entries |= uint32_t{1} << (pieces_ptr[bit_square[std::countr_zero(b)]] - pieces[c]);
+    for (; entries != 0; entries &= entries - 1) {
+        const int s = pieces[c][std::countr_zero(entries)];
         const int p = board[s];
         const int type = type_of(p);
-        if (type == PAWN) {
-            if ((pawn_reach[c][s] & pawn_targets) != 0 || square_rank[s] == seventh_rank) generate_pawn<true>(a, s, p, c);
-            continue;
-        }
-        if (type == KNIGHT || type == KING) {
-            const uint64_t steps = type == KNIGHT ? reach[s].knight : reach[s].king;
-            if (const uint64_t hits = steps & targets) generate_step_captures(a, s, type, hits);
-        } else if (const uint64_t hits = slider_reach(type, s) & targets) {
-            generate_slider_captures(a, s, hits, occupied, targets);
-        }
+        if (type == PAWN)
+            generate_pawn<true>(a, s, c, ep);
+        else if (type == KNIGHT || type == KING)
+            generate_step_captures(a, s, type, (type == KNIGHT ? reach[s].knight : reach[s].king) & targets);
+        else
+            generate_slider_captures(a, s, piece_steps[type], occupied, targets);
     }
     return a.count;
 }

@@ -84,7 +84,12 @@ uint64_t hash_after(const Move& m) {
     return s1 == s0 ? h : h ^ castle_keys[s0] ^ castle_keys[s1];
 }
 
-void make_move(const Move& m) {
+namespace {
+
+// make_move, and make_move_hashed with the hash given: the hash is then not
+// built, which leaves its steps below unused.
+template <bool HashGiven>
+inline void make_move_body(const Move& m, uint64_t given_hash) {
     const int f = m.from;
     const int t = m.to;
     const int p = board[f];
@@ -148,12 +153,19 @@ void make_move(const Move& m) {
     s0 &= rights_kept[f] & rights_kept[t];
     castle_status[n + 1] = s0;
     h ^= castle_keys[s0];
+    if constexpr (HashGiven) h = given_hash;
     h_position = h;
     h_position_history[n + 1] = h;
 
     if (active_color == BLACK) ++fullmove;
     active_color ^= 1;
 }
+
+}  // namespace
+
+void make_move(const Move& m) { make_move_body<false>(m, 0); }
+
+void make_move_hashed(const Move& m, uint64_t hash) { make_move_body<true>(m, hash); }
 
 void unmake_move(const Move& m) {
     const int f = m.from;
@@ -205,6 +217,85 @@ void unmake_move(const Move& m) {
 
     move_piece_sums(c, t, p, f, board[f]);
     if (active_color == WHITE) --fullmove;
+    active_color ^= 1;
+}
+
+// The quiescence search's moves are captures, en-passant captures and
+// promotions, and below a quiescence node nothing probes the table, tests
+// repetitions or reads the fifty-move and move counters or the game record:
+// those are left as they are, and the rest changes as make_move changes it.
+void make_tactical_move(const Move& m) {
+    const int f = m.from;
+    const int t = m.to;
+    const int p = board[f];
+    const int c = color_of(p);
+    const int n = game_ply;
+    game_ply = n + 1;
+    int s = castle_status[n];
+    const int x = board[t];
+    if (x != EMPTY && type_of(x) >= KNIGHT) --piece_count;
+
+    board[t] = p;
+    pieces_ptr[t] = pieces_ptr[f];
+    *pieces_ptr[t] = t;
+    ++moved[t];
+    if (m.captured != 0) *m.captured_slot = 0;
+    board[f] = EMPTY;
+    ++moved[f];
+
+    if (m.kind == PROMOTION) {
+        board[t] = make_piece(c, m.promotion);
+    } else if (m.kind == EN_PASSANT) {
+        const int q = c == WHITE ? t - 10 : t + 10;
+        board[q] = EMPTY;
+        piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
+    } else if (type_of(p) == KING) {
+        king_square[c] = t;
+        s &= castle_keep_mask[c ^ 1];
+    }
+    ep_square[n + 1] = 0;
+    move_piece_sums(c, f, p, t, board[t]);
+    if (x != EMPTY) remove_piece_sums(x, t);
+    castle_status[n + 1] = s & rights_kept[f] & rights_kept[t];
+    active_color ^= 1;
+}
+
+void unmake_tactical_move(const Move& m) {
+    const int f = m.from;
+    const int t = m.to;
+    const int p = board[t];
+    const int c = color_of(p);
+    --game_ply;
+
+    board[f] = p;
+    int* entry = pieces_ptr[t];
+    *entry = f;
+    pieces_ptr[f] = entry;
+    --moved[f];
+    --moved[t];
+
+    if (m.captured == 0) {
+        board[t] = EMPTY;
+    } else if (m.kind == EN_PASSANT) {
+        const int q = c == WHITE ? t - 10 : t + 10;
+        *m.captured_slot = q;
+        board[t] = EMPTY;
+        pieces_ptr[q] = m.captured_slot;
+        board[q] = make_piece(c ^ 1, PAWN);
+        piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
+    } else {
+        board[t] = m.captured;
+        pieces_ptr[t] = m.captured_slot;
+        if (type_of(m.captured) != PAWN) ++piece_count;
+        *m.captured_slot = t;
+        restore_piece_sums(m.captured, t);
+    }
+
+    if (m.kind == PROMOTION)
+        board[f] = make_piece(c, PAWN);
+    else if (type_of(p) == KING)
+        king_square[c] = f;
+    move_piece_sums(c, t, p, f, board[f]);
     active_color ^= 1;
 }
 

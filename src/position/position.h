@@ -194,7 +194,15 @@ bool write_fen(char* out, size_t size);
 void make_move(const Move& m);
 // The hash make_move(m) will give the position, computed before it is made.
 uint64_t hash_after(const Move& m);
+// make_move(m) when hash_after(m) is known already.
+void make_move_hashed(const Move& m, uint64_t hash);
 void unmake_move(const Move& m);
+// For the quiescence search alone: a capture, en-passant capture or
+// promotion made and taken back as make_move and unmake_move do, except that
+// the hash, its history, the fifty-move and move counters and the game
+// record are left untouched (nothing below a quiescence node reads them).
+void make_tactical_move(const Move& m);
+void unmake_tactical_move(const Move& m);
 // Takes back the last move of the game, outside a search.
 void undo_game_move();
 

@@ -127,15 +127,22 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
     int legal = 0;
     MovePicker picker(list, count);
     int ahead = 0;  // the move after the previous one, whose slot is loading already
+    uint64_t ahead_hash = 0;
     while (const int i = picker.next()) {
         const Move& m = list[i];
         // The child probes its table slot first: start loading it, and the next move's, now.
         if (use_ttable) {
-            if (i != ahead) tt_prefetch(hash_after(m));
+            const uint64_t child_hash = i == ahead ? ahead_hash : hash_after(m);
+            if (i != ahead) tt_prefetch(child_hash);
             ahead = picker.peek();
-            if (ahead != 0) tt_prefetch(hash_after(list[ahead]));
+            if (ahead != 0) {
+                ahead_hash = hash_after(list[ahead]);
+                tt_prefetch(ahead_hash);
+            }
+            make_move_hashed(m, child_hash);
+        } else {
+            make_move(m);
         }
-        make_move(m);
         search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
             take_back(m, p);
@@ -202,18 +209,18 @@ int quiesce(int alpha, int beta) {
     MovePicker picker(list, count);
     while (const int i = picker.next()) {
         const Move& m = list[i];
-        make_move(m);
+        make_tactical_move(m);
         search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
-            take_back(m, p);
+            take_back_tactical(m, p);
             continue;
         }
         if (!count_node()) {
-            take_back(m, p);
+            take_back_tactical(m, p);
             return 0;
         }
         const int score = -quiesce(-beta, -alpha);
-        take_back(m, p);
+        take_back_tactical(m, p);
         if (time_up) return 0;
         if (score >= beta) {
             if (use_killers) add_killer(p, m.code, score);

@@ -10,37 +10,63 @@ KillerSlot killers[MAX_SEARCH_PLY];
 int history_table[120][120];
 bool follow_pv;
 
+namespace {
+
+// What scores a move apart from the previous line, read once per list: the
+// stores into the list could otherwise be taken to change them.
+struct ScoreSources {
+    bool captured;
+    bool history;
+    int table_move;
+    int killer1, killer2, killer3;  // 0 (no move has code 0) when killers are off
+    int shift;
+};
+
+inline int ordering_score(const Move& m, const ScoreSources& src) {
+    int s = 0;
+    if (src.captured && m.captured != 0) s = 1000 + piece_value[m.captured & 7] - piece_value[board[m.from] & 7];
+    if (m.code == src.table_move) s += 22000;
+    if (m.code == src.killer1)
+        s += 900;
+    else if (m.code == src.killer2)
+        s += 600;
+    else if (m.code == src.killer3)
+        s += 300;
+    if (src.history) s += history_table[m.from][m.to] >> src.shift;
+    return s;
+}
+
+}  // namespace
+
 void score_moves(Move* list, int count, int table_move) {
     const int p = search_ply;
     const KillerSlot& k = killers[p];
+    ScoreSources src;
+    src.captured = use_captured;
+    src.history = use_history;
+    src.table_move = table_move;
+    src.killer1 = use_killers ? k.move1 : 0;
+    src.killer2 = use_killers ? k.move2 : 0;
+    src.killer3 = use_killers ? k.move3 : 0;
     // A shift by the width of an int or more would be undefined; counters
     // stay below 2^30, so 31 already gives 0.
-    const int shift = iterative_depth < 31 ? iterative_depth : 31;
-    const int line_code = follow_pv ? PV[1][p].code : 0;
+    src.shift = iterative_depth < 31 ? iterative_depth : 31;
+    if (!follow_pv) {
+        for (int i = 1; i <= count; ++i) list[i].score = ordering_score(list[i], src);
+        return;
+    }
+    const int line_code = PV[1][p].code;
     bool found = false;
     for (int i = 1; i <= count; ++i) {
         Move& m = list[i];
-        if (follow_pv && m.code == line_code) {
+        if (m.code == line_code) {
             m.score = 32000;
             found = true;
-            continue;
+        } else {
+            m.score = ordering_score(m, src);
         }
-        int s = 0;
-        if (use_captured && m.captured != 0)
-            s = 1000 + piece_value[m.captured & 7] - piece_value[board[m.from] & 7];
-        if (m.code == table_move) s += 22000;
-        if (use_killers) {
-            if (m.code == k.move1)
-                s += 900;
-            else if (m.code == k.move2)
-                s += 600;
-            else if (m.code == k.move3)
-                s += 300;
-        }
-        if (use_history) s += history_table[m.from][m.to] >> shift;
-        m.score = s;
     }
-    if (follow_pv) follow_pv = found;
+    follow_pv = found;
 }
 
 void add_killer(int ply, int code, int score) {

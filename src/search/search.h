@@ -61,6 +61,12 @@ inline void take_back(const Move& m, int p) {
     unmake_move(m);
 }
 
+// The same for a move of the quiescence search.
+inline void take_back_tactical(const Move& m, int p) {
+    search_ply = p;
+    unmake_tactical_move(m);
+}
+
 // Copies the child's line behind move m into the line of ply p.
 inline void update_pv(int p, const Move& m) {
     PV[p][p] = m;

@@ -1,7 +1,12 @@
 #include "search/tt.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "frontend/config.h"
 
@@ -13,6 +18,47 @@ uint64_t tt_address = 0;
 namespace {
 // Nothing stored since the last clear: a clear has nothing to do.
 bool tt_dirty = false;
+
+// Every node reads a slot at random, so with small pages nearly every probe
+// would also miss the processor's cache of address translations. On Linux
+// the table is mapped on its own, aligned to 2 MiB, and the system is asked
+// to back it with pages of that size (transparent huge pages); where it
+// refuses, the table works as well on small pages. A fresh mapping reads as
+// zeros and takes memory only where it is written, as calloc does.
+constexpr size_t LARGE_PAGE = size_t{2} << 20;
+size_t mapped_bytes = 0;  // the size of the mapping that holds the table; 0: from calloc
+
+TTEntry* allocate_slots(uint64_t count) {
+    const size_t bytes = count * sizeof(TTEntry);
+#if defined(__linux__)
+    if (bytes >= LARGE_PAGE) {  // a power of two, so a whole number of large pages
+        const size_t span = bytes + LARGE_PAGE;
+        void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) return nullptr;
+        // Keep the aligned part, give back what lies before and after it.
+        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t table = (start + LARGE_PAGE - 1) & ~(uintptr_t{LARGE_PAGE} - 1);
+        if (table > start) munmap(raw, table - start);
+        if (start + span > table + bytes) munmap(reinterpret_cast<void*>(table + bytes), start + span - table - bytes);
+        madvise(reinterpret_cast<void*>(table), bytes, MADV_HUGEPAGE);
+        mapped_bytes = bytes;
+        return reinterpret_cast<TTEntry*>(table);
+    }
+#endif
+    mapped_bytes = 0;
+    return static_cast<TTEntry*>(std::calloc(count, sizeof(TTEntry)));
+}
+
+void release_slots(TTEntry* slots) {
+#if defined(__linux__)
+    if (slots && mapped_bytes != 0) {
+        munmap(slots, mapped_bytes);
+        mapped_bytes = 0;
+        return;
+    }
+#endif
+    std::free(slots);
+}
 }  // namespace
 
 // The size is computed in 64-bit arithmetic and the requested megabytes are
@@ -26,7 +72,7 @@ bool tt_allocate() {
     const uint64_t limit = static_cast<uint64_t>(ttable_size) * 16384;
     while (tt_entries <= limit) tt_entries *= 2;
     tt_mask = tt_entries - 1;
-    ttable = static_cast<TTEntry*>(std::calloc(tt_entries, sizeof(TTEntry)));
+    ttable = allocate_slots(tt_entries);
     if (!ttable) {
         tt_entries = 1;
         tt_mask = 0;
@@ -38,7 +84,7 @@ bool tt_allocate() {
 }
 
 void tt_free() {
-    std::free(ttable);
+    release_slots(ttable);
     ttable = nullptr;
 }
 

@@ -253,3 +253,85 @@ TEST_F(MakeUnmakeTest, CountersAndHistories) {
     EXPECT_EQ(moved[sq("g1")], 1);
     EXPECT_EQ(moved[sq("d7")], 0);
 }
+
+namespace {
+
+// Walks the tactical lists to the given depth with the quiescence search's
+// make and take back, checking each move against make_move: the same
+// position but for the hash, the counters (left as they were) and the game
+// record; and after the take-back the position of before.
+void compare_tactical_walk(int depth, int& moves_compared) {
+    MoveList list;
+    const int n = generate_moves(list, true);
+    for (int i = 1; i <= n; ++i) {
+        const Snapshot before = Snapshot::take();
+        make_move(list[i]);
+        Snapshot expected = Snapshot::take();
+        unmake_move(list[i]);
+        // Below a tactical move the hash history of this ply was not
+        // written, so the take-back above read an old hash: put it back.
+        h_position = before.hash;
+        expected.hash = before.hash;
+        expected.halfmove = before.halfmove;
+        expected.fullmove = before.fullmove;
+        make_tactical_move(list[i]);
+        ASSERT_TRUE(Snapshot::take() == expected) << text_of(list[i]);
+        ASSERT_TRUE(kept_state_matches()) << text_of(list[i]);
+        ++moves_compared;
+        if (depth > 1) compare_tactical_walk(depth - 1, moves_compared);
+        unmake_tactical_move(list[i]);
+        ASSERT_TRUE(Snapshot::take() == before) << text_of(list[i]);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+
+// Captures of every kind (promoted pieces, en passant, king captures that
+// cost the castling rights, captures on the rooks' corners), promotions
+// with and without a capture.
+TEST_F(MakeUnmakeTest, TacticalMovesChangeThePositionAsMakeMoveDoes) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R b KQkq - 3 20",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "r3k2r/1P4P1/8/3q4/3Q4/8/1p4p1/R3K2R w KQkq - 0 1",
+    };
+    int compared = 0;
+    for (const char* fen : fens) {
+        set_fen(fen);
+        const int before = compared;
+        compare_tactical_walk(4, compared);
+        EXPECT_GT(compared, before) << fen;
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+// With the hash given, as the search makes its moves, the position after the
+// move is that of make_move, and the take-back that of before.
+TEST_F(MakeUnmakeTest, MoveWithItsHashGivenIsMadeAsMakeMoveMakesIt) {
+    const char* fens[] = {
+        START_FEN,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R b KQkq - 3 20",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    };
+    for (const char* fen : fens) {
+        set_fen(fen);
+        const Snapshot before = Snapshot::take();
+        MoveList list;
+        const int n = generate_moves(list, false);
+        for (int i = 1; i <= n; ++i) {
+            make_move(list[i]);
+            const Snapshot expected = Snapshot::take();
+            const uint64_t history = h_position_history[game_ply];
+            unmake_move(list[i]);
+            make_move_hashed(list[i], hash_after(list[i]));
+            EXPECT_TRUE(Snapshot::take() == expected) << fen << " " << text_of(list[i]);
+            EXPECT_EQ(h_position_history[game_ply], history) << fen << " " << text_of(list[i]);
+            unmake_move(list[i]);
+            EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
+        }
+    }
+}
