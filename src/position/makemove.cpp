@@ -167,16 +167,13 @@ void make_move(const Move& m) { make_move_body<false>(m, 0); }
 
 void make_move_hashed(const Move& m, uint64_t hash) { make_move_body<true>(m, hash); }
 
-void unmake_move(const Move& m) {
+namespace {
+
+// Takes back the piece p of colour c that move m carried, and puts back
+// what it captured: the part that both ways of taking a move back share.
+inline void return_piece_and_capture(const Move& m, int p, int c) {
     const int f = m.from;
     const int t = m.to;
-    const int p = board[t];
-    const int c = color_of(p);
-
-    const int n = --game_ply;
-    h_position = h_position_history[n];
-    halfmove = halfmove_stack[search_ply];
-
     board[f] = p;
     int* entry = pieces_ptr[t];
     *entry = f;
@@ -200,6 +197,21 @@ void unmake_move(const Move& m) {
         *m.captured_slot = t;
         restore_piece_sums(m.captured, t);
     }
+}
+
+}  // namespace
+
+void unmake_move(const Move& m) {
+    const int f = m.from;
+    const int t = m.to;
+    const int p = board[t];
+    const int c = color_of(p);
+
+    const int n = --game_ply;
+    h_position = h_position_history[n];
+    halfmove = halfmove_stack[search_ply];
+
+    return_piece_and_capture(m, p, c);
 
     if (type_of(board[f]) == KING) {
         king_square[c] = f;
@@ -267,29 +279,7 @@ void unmake_tactical_move(const Move& m) {
     const int c = color_of(p);
     --game_ply;
 
-    board[f] = p;
-    int* entry = pieces_ptr[t];
-    *entry = f;
-    pieces_ptr[f] = entry;
-    --moved[f];
-    --moved[t];
-
-    if (m.captured == 0) {
-        board[t] = EMPTY;
-    } else if (m.kind == EN_PASSANT) {
-        const int q = c == WHITE ? t - 10 : t + 10;
-        *m.captured_slot = q;
-        board[t] = EMPTY;
-        pieces_ptr[q] = m.captured_slot;
-        board[q] = make_piece(c ^ 1, PAWN);
-        piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
-    } else {
-        board[t] = m.captured;
-        pieces_ptr[t] = m.captured_slot;
-        if (type_of(m.captured) != PAWN) ++piece_count;
-        *m.captured_slot = t;
-        restore_piece_sums(m.captured, t);
-    }
+    return_piece_and_capture(m, p, c);
 
     if (m.kind == PROMOTION)
         board[f] = make_piece(c, PAWN);
