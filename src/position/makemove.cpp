@@ -86,6 +86,22 @@ uint64_t hash_after(const Move& m) {
 
 namespace {
 
+// Carries the piece p of move m to its target, where x stood, and takes x
+// off the lists: the part that both ways of making a move share.
+inline void carry_piece(const Move& m, int p, int x) {
+    const int f = m.from;
+    const int t = m.to;
+    if (x != EMPTY && type_of(x) >= KNIGHT) --piece_count;
+
+    board[t] = p;
+    pieces_ptr[t] = pieces_ptr[f];
+    *pieces_ptr[t] = t;
+    ++moved[t];
+    if (m.captured != 0) *m.captured_slot = 0;
+    board[f] = EMPTY;
+    ++moved[f];
+}
+
 // make_move, and make_move_hashed with the hash given: the hash is then not
 // built, which leaves its steps below unused.
 template <bool HashGiven>
@@ -110,15 +126,7 @@ inline void make_move_body(const Move& m, uint64_t given_hash) {
         halfmove = 0;
     else
         ++halfmove;
-    if (x != EMPTY && type_of(x) >= KNIGHT) --piece_count;
-
-    board[t] = p;
-    pieces_ptr[t] = pieces_ptr[f];
-    *pieces_ptr[t] = t;
-    ++moved[t];
-    if (m.captured != 0) *m.captured_slot = 0;
-    board[f] = EMPTY;
-    ++moved[f];
+    carry_piece(m, p, x);
 
     int e1 = 0;
     if (type_of(p) == PAWN) {
@@ -245,15 +253,7 @@ void make_tactical_move(const Move& m) {
     game_ply = n + 1;
     int s = castle_status[n];
     const int x = board[t];
-    if (x != EMPTY && type_of(x) >= KNIGHT) --piece_count;
-
-    board[t] = p;
-    pieces_ptr[t] = pieces_ptr[f];
-    *pieces_ptr[t] = t;
-    ++moved[t];
-    if (m.captured != 0) *m.captured_slot = 0;
-    board[f] = EMPTY;
-    ++moved[f];
+    carry_piece(m, p, x);
 
     if (m.kind == PROMOTION) {
         board[t] = make_piece(c, m.promotion);

@@ -90,15 +90,17 @@ std::string first_kept_state_mismatch(int depth) {
 
 using MakeUnmakeTest = RulesTest;
 
+// Positions with castling, en passant, promotions and captures of every kind.
+const char* const RICH_POSITIONS[] = {
+    START_FEN,
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R b KQkq - 3 20",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+};
+
 TEST_F(MakeUnmakeTest, EveryGeneratedMoveIsTakenBackCompletely) {
-    const char* fens[] = {
-        START_FEN,
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R b KQkq - 3 20",
-        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-    };
-    for (const char* fen : fens) {
+    for (const char* fen : RICH_POSITIONS) {
         set_fen(fen);
         const Snapshot before = Snapshot::take();
         MoveList list;
@@ -311,13 +313,7 @@ TEST_F(MakeUnmakeTest, TacticalMovesChangeThePositionAsMakeMoveDoes) {
 // With the hash given, as the search makes its moves, the position after the
 // move is that of make_move, and the take-back that of before.
 TEST_F(MakeUnmakeTest, MoveWithItsHashGivenIsMadeAsMakeMoveMakesIt) {
-    const char* fens[] = {
-        START_FEN,
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R b KQkq - 3 20",
-        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-    };
-    for (const char* fen : fens) {
+    for (const char* fen : RICH_POSITIONS) {
         set_fen(fen);
         const Snapshot before = Snapshot::take();
         MoveList list;
