@@ -73,7 +73,15 @@ struct PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == 32, "two pawn entries to a cache line");
 constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB, within the 40 MiB peak
-PawnEntry pawn_cache[PAWN_CACHE_SIZE];
+alignas(64) PawnEntry pawn_cache[PAWN_CACHE_SIZE];
+
+// The pawn placement picks a pair of entries sharing a cache line, either
+// of which may hold it (for any phase): two placements whose lines collide
+// are both kept.
+inline uint32_t pawn_line_index(uint64_t white, uint64_t black) {
+    const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(mix >> 40) & (PAWN_CACHE_SIZE - 2);
+}
 
 // The entry of the running evaluate.
 PawnEntry* pawn_entry = &pawn_cache[0];
@@ -257,10 +265,22 @@ int pawn_sum(uint64_t pawns, int c, int phase) {
 [[gnu::always_inline]] inline void find_pawn_structure(int phase) {
     const uint64_t white = piece_bits[make_piece(WHITE, PAWN)];
     const uint64_t black = piece_bits[make_piece(BLACK, PAWN)];
-    const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
-    PawnEntry& e = pawn_cache[(mix >> 40) & (PAWN_CACHE_SIZE - 1)];
+    PawnEntry* const pair = &pawn_cache[pawn_line_index(white, black)];
+    const auto holds = [&](const PawnEntry& x) {
+        return x.phase_tag == phase + 1 && x.pawns[WHITE] == white && x.pawns[BLACK] == black;
+    };
+    if (holds(pair[0])) {
+        pawn_entry = &pair[0];
+        return;
+    }
+    if (holds(pair[1])) {
+        pawn_entry = &pair[1];
+        return;
+    }
+    // The newest placement goes first, the one it displaces second.
+    pair[1] = pair[0];
+    PawnEntry& e = pair[0];
     pawn_entry = &e;
-    if (e.phase_tag == phase + 1 && e.pawns[WHITE] == white && e.pawns[BLACK] == black) return;
     e.pawns[WHITE] = white;
     e.pawns[BLACK] = black;
     e.phase_tag = static_cast<uint8_t>(phase + 1);
@@ -293,6 +313,7 @@ int pawn_sum(uint64_t pawns, int c, int phase) {
 }  // namespace
 
 int game_phase_of(int c) { return phase_of(c); }
+
 
 namespace {
 
