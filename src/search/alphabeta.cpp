@@ -70,6 +70,24 @@ void make_null_move() {
     ++search_ply;
 }
 
+// The hash make_null_move gives the position.
+uint64_t null_move_hash() { return h_position ^ ep_keys[ep_square[game_ply]] ^ side_keys[WHITE] ^ side_keys[BLACK]; }
+
+// The hash after the move with this code as hash_after gives it, for a
+// prefetch: the kind of the move is taken as normal (or promotion), and a
+// code that is no move of this position (the table keeps what another
+// position stored in the same slot) gives some hash, never a read outside
+// the board.
+uint64_t hash_after_code(int code) {
+    Move m{};
+    m.from = static_cast<uint8_t>(code & 0xFF);
+    m.to = static_cast<uint8_t>(code >> 8 & 0xFF);
+    m.promotion = static_cast<uint8_t>(code >> 16 & 0x7);
+    if (m.from >= 120 || m.to >= 120) return h_position;
+    m.kind = m.promotion != 0 ? PROMOTION : NORMAL;
+    return hash_after(m);
+}
+
 void unmake_null_move() {
     active_color ^= 1;
     --game_ply;
@@ -102,6 +120,11 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
             default: break;
         }
         table_move = probe.move;
+        // The table move is mostly the first move searched, and a null move
+        // comes first of all: start loading their children's slots now, so
+        // that the loads overlap the making of the list.
+        if (table_move != 0) tt_prefetch(hash_after_code(table_move));
+        if (null_allowed && depth > 2) tt_prefetch(null_move_hash());
     }
 
     const int them = active_color ^ 1;
@@ -119,13 +142,72 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
 
     if (depth + extension == 0) return quiesce(alpha, beta);
 
-    MoveList list;
-    const int count = generate_moves(list, false);
-    score_moves(list, count, table_move);
-
     const int alpha0 = alpha;
     int legal = 0;
-    MovePicker picker(list, count);
+    MoveList list;
+    // One ply before the horizon most nodes end with their best capture:
+    // when its score proves it first in the full list, it is searched
+    // before the full list is made, which is then made only when it does
+    // not cut off. The full list's scores must be those the node would have
+    // given before searching it: the history counters and this ply's
+    // killers are unchanged when the child goes straight to the quiescence
+    // search (it is not extended), and the counter of the capture itself
+    // is raised only after the list is scored.
+    int tried = 0;  // the code of the move searched ahead, 0 for none
+    bool tried_raised_alpha = false;
+    Move tried_move{};
+    if (depth + extension == 1) {
+        const int t = proven_first_tactical(list, generate_moves(list, true), table_move);
+        if (t != 0) {
+            tried_move = list[t];
+            const Move& m = tried_move;
+            if (use_ttable) {
+                const uint64_t child_hash = hash_after(m);
+                tt_prefetch(child_hash);
+                make_move_hashed(m, child_hash);
+            } else {
+                make_move(m);
+            }
+            search_ply = p + 1;
+            // An illegal move, or a check that extends the child, leaves the node to the full list.
+            if (!move_keeps_king_safe(m, in_check) ||
+                (p + 1 <= max_iterative_depth && is_attacked(king_square[active_color], active_color ^ 1))) {
+                take_back(m, p);
+            } else {
+                if (!count_node()) {
+                    take_back(m, p);
+                    return 0;
+                }
+                const int score = -alpha_beta(0, -beta, -alpha, use_null_move);
+                take_back(m, p);
+                ++legal;
+                if (time_up) return 0;
+                if (score > alpha) {
+                    if (score >= beta) {
+                        if (use_history) add_history(m, depth);
+                        if (use_killers) add_killer(p, m.code, score);
+                        if (use_ttable) tt_store(depth, TT_LOWER, score, m.code);
+                        return beta;
+                    }
+                    alpha = score;
+                    update_pv(p, m);
+                    tried_raised_alpha = true;
+                }
+                tried = m.code;
+            }
+        }
+    }
+
+    const int count = generate_moves(list, false);
+    const int first = score_moves(list, count, table_move);
+    int tried_index = 0;
+    if (tried != 0) {
+        for (int j = 1; j <= count; ++j)
+            if (list[j].code == tried) tried_index = j;
+        if (tried_raised_alpha && use_history) add_history(tried_move, depth);
+    }
+    MovePicker picker(list, count, tried_index != 0 ? tried_index : first);
+    if (tried_index != 0) picker.next();  // searched already
     int ahead = 0;  // the move after the previous one, whose slot is loading already
     uint64_t ahead_hash = 0;
     while (const int i = picker.next()) {
@@ -204,9 +286,9 @@ int quiesce(int alpha, int beta) {
         follow_pv = false;
         return alpha;
     }
-    score_moves(list, count, 0);
+    const int first = score_moves(list, count, 0);
     const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
-    MovePicker picker(list, count);
+    MovePicker picker(list, count, first);
     while (const int i = picker.next()) {
         const Move& m = list[i];
         make_tactical_move(m);

@@ -8,6 +8,7 @@
 
 KillerSlot killers[MAX_SEARCH_PLY];
 int history_table[120][120];
+int history_max;
 bool follow_pv;
 
 namespace {
@@ -38,7 +39,7 @@ inline int ordering_score(const Move& m, const ScoreSources& src) {
 
 }  // namespace
 
-void score_moves(Move* list, int count, int table_move) {
+int score_moves(Move* list, int count, int table_move) {
     const int p = search_ply;
     const KillerSlot& k = killers[p];
     ScoreSources src;
@@ -51,9 +52,20 @@ void score_moves(Move* list, int count, int table_move) {
     // A shift by the width of an int or more would be undefined; counters
     // stay below 2^30, so 31 already gives 0.
     src.shift = iterative_depth < 31 ? iterative_depth : 31;
+    // The first move select_move would take, found on the way: the first of
+    // the highest scores (every score is 0 or more).
+    int best = 0;
+    int best_score = -1;
     if (!follow_pv) {
-        for (int i = 1; i <= count; ++i) list[i].score = ordering_score(list[i], src);
-        return;
+        for (int i = 1; i <= count; ++i) {
+            const int score = ordering_score(list[i], src);
+            list[i].score = score;
+            if (score > best_score) {
+                best_score = score;
+                best = i;
+            }
+        }
+        return best;
     }
     const int line_code = PV[1][p].code;
     bool found = false;
@@ -65,8 +77,40 @@ void score_moves(Move* list, int count, int table_move) {
         } else {
             m.score = ordering_score(m, src);
         }
+        if (m.score > best_score) {
+            best_score = m.score;
+            best = i;
+        }
     }
     follow_pv = found;
+    return best;
+}
+
+int proven_first_tactical(Move* list, int count, int table_move) {
+    if (follow_pv || count == 0) return 0;
+    const int first = score_moves(list, count, table_move);
+    const auto listed = [&](int code) {
+        for (int i = 1; i <= count; ++i)
+            if (list[i].code == code) return true;
+        return false;
+    };
+    // The table move's bonus must fall on a listed move.
+    if (table_move != 0 && !listed(table_move)) return 0;
+    // A quiet move scores at most the bonus of a killer that is not listed
+    // (killers are tried in order, so the first such killer gives the
+    // highest) plus the highest history counter, shifted.
+    int bound = 0;
+    if (use_killers) {
+        const KillerSlot& k = killers[search_ply];
+        if (k.move1 != 0 && !listed(k.move1))
+            bound = 900;
+        else if (k.move2 != 0 && !listed(k.move2))
+            bound = 600;
+        else if (k.move3 != 0 && !listed(k.move3))
+            bound = 300;
+    }
+    if (use_history) bound += history_max >> (iterative_depth < 31 ? iterative_depth : 31);
+    return list[first].score > bound ? first : 0;
 }
 
 void add_killer(int ply, int code, int score) {
@@ -87,6 +131,7 @@ void add_killer(int ply, int code, int score) {
 void add_history(const Move& m, int depth) {
     int& h = history_table[m.from][m.to];
     h = h > HISTORY_LIMIT - depth ? HISTORY_LIMIT : h + depth;
+    if (h > history_max) history_max = h;
 }
 
 void reset_killer_scores() {
@@ -95,6 +140,7 @@ void reset_killer_scores() {
 
 void reset_ordering() {
     std::memset(history_table, 0, sizeof history_table);
+    history_max = 0;
     for (auto& k : killers) k = KillerSlot{-32000, -32000, 0, 0, 0};
 }
 

@@ -19,10 +19,20 @@ constexpr int HISTORY_LIMIT = 1 << 30;  // history counters saturate here
 
 extern KillerSlot killers[MAX_SEARCH_PLY];
 extern int history_table[120][120];
+// The highest counter of history_table: raised by add_history, cleared by reset_ordering.
+extern int history_max;
 // Set to use_pv by deepen before each iteration; cleared at the first node whose list lacks the previous line's move.
 extern bool follow_pv;
 
-void score_moves(Move* list, int count, int table_move);
+// Scores list[1..count]; returns the index select_move would take first (0 for an empty list).
+int score_moves(Move* list, int count, int table_move);
+// For a node whose full list would be scored with this table move, given
+// its tactical list (captures, en-passant captures and promotions, in the
+// order they take in the full list): scores it as score_moves would and
+// returns the index of the move select_move would take first from the full
+// list, when the scores prove it (no quiet move can reach its score), or 0.
+// Not while the previous line is followed.
+int proven_first_tactical(Move* list, int count, int table_move);
 void add_killer(int ply, int code, int score);
 void add_history(const Move& m, int depth);
 void reset_killer_scores();
@@ -52,12 +62,16 @@ inline int select_move(Move* list, int count) {
 class MovePicker {
 public:
     MovePicker(Move* list, int count) : list_(list), count_(count) {}
+    // With the index of the first move known already (what score_moves returns).
+    MovePicker(Move* list, int count, int first) : list_(list), count_(count), first_(first) {}
 
     // The index of the next move, 0 when the list is exhausted.
     int next() {
         if (stage_ == FIRST) {
             stage_ = BEFORE_SORT;
-            return select_move(list_, count_);
+            if (first_ < 0) return select_move(list_, count_);
+            if (first_ != 0) list_[first_].score = -1;
+            return first_;
         }
         if (stage_ == BEFORE_SORT) sort_rest();
         if (next_ == sorted_) return 0;
@@ -78,6 +92,7 @@ private:
 
     Move* list_;
     int count_;
+    int first_ = -1;  // -1: not known, found by select_move
     Stage stage_ = FIRST;
     int next_ = 0;
     int sorted_ = 0;
