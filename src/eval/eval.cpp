@@ -75,11 +75,11 @@ static_assert(sizeof(PawnEntry) == 32, "two pawn entries to a cache line");
 constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB, within the 40 MiB peak
 alignas(64) PawnEntry pawn_cache[PAWN_CACHE_SIZE];
 
-// The pawn placement picks a pair of entries sharing a cache line, either
-// of which may hold it (for any phase): two placements whose lines collide
+// The pawn placement and the phase pick a pair of entries sharing a cache
+// line, either of which may hold them: two placements whose lines collide
 // are both kept.
-inline uint32_t pawn_line_index(uint64_t white, uint64_t black) {
-    const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+inline uint32_t pawn_line_index(uint64_t white, uint64_t black, int phase) {
+    const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
     return static_cast<uint32_t>(mix >> 40) & (PAWN_CACHE_SIZE - 2);
 }
 
@@ -265,7 +265,7 @@ int pawn_sum(uint64_t pawns, int c, int phase) {
 [[gnu::always_inline]] inline void find_pawn_structure(int phase) {
     const uint64_t white = piece_bits[make_piece(WHITE, PAWN)];
     const uint64_t black = piece_bits[make_piece(BLACK, PAWN)];
-    PawnEntry* const pair = &pawn_cache[pawn_line_index(white, black)];
+    PawnEntry* const pair = &pawn_cache[pawn_line_index(white, black, phase)];
     const auto holds = [&](const PawnEntry& x) {
         return x.phase_tag == phase + 1 && x.pawns[WHITE] == white && x.pawns[BLACK] == black;
     };
