@@ -146,6 +146,86 @@ TEST(History, AddsTheDepthAndSaturates) {
     EXPECT_EQ(history_table[31][51], 0);
 }
 
+// The tactical list names its best move ahead of the full list only when the
+// full list takes that move first: checked at every node of short walks from
+// positions with captures, promotions and en passant, with the table move on
+// a capture, on a quiet move, on no move and on none, killers on captures and
+// on quiet moves, and history counters that shift to 0 and to more.
+TEST(ProvenFirstTactical, NamesOnlyTheMoveTheFullListTakesFirst) {
+    const char* const positions[] = {
+        CAPTURES,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    };
+    use_captured = use_killers = use_history = true;
+    follow_pv = false;
+    int proven = 0;
+    int refused = 0;
+    uint32_t seed = 99;
+    const auto next_random = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>(seed >> 8);
+    };
+    const auto check_node = [&] {
+        MoveList full;
+        const int count = generate_moves(full, false);
+        if (count == 0) return;
+        for (int round = 0; round < 12; ++round) {
+            reset_ordering();
+            iterative_depth = round % 3 == 0 ? 1 : round % 3 == 1 ? 4 : 9;
+            // History counters on a few moves, raised the way the search raises them.
+            for (int k = next_random() % 6; k > 0; --k) {
+                const Move& m = full[1 + next_random() % count];
+                for (int d = next_random() % 2000; d > 0; --d) add_history(m, 1 + next_random() % 8);
+            }
+            KillerSlot& killer = killers[search_ply];
+            killer.move1 = next_random() % 2 ? full[1 + next_random() % count].code : 0;
+            killer.move2 = next_random() % 2 ? full[1 + next_random() % count].code : 0;
+            killer.move3 = next_random() % 2 ? full[1 + next_random() % count].code : 0;
+            const int table_move = round % 4 == 0 ? 0 : round % 4 == 3 ? move_code(21, 98) : full[1 + next_random() % count].code;
+
+            const int first = score_moves(full, count, table_move);
+            MoveList tactical;
+            const int t = proven_first_tactical(tactical, generate_moves(tactical, true), table_move);
+            if (t == 0) {
+                ++refused;
+                continue;
+            }
+            ++proven;
+            ASSERT_EQ(tactical[t].code, full[first].code) << "round " << round;
+        }
+    };
+    for (const char* fen : positions) {
+        load_position(fen);
+        search_ply = 1;
+        check_node();
+        MoveList moves;
+        const int n = generate_moves(moves, false);
+        for (int i = 1; i <= n; ++i) {
+            make_move(moves[i]);
+            if (move_is_legal(moves[i])) {
+                search_ply = 2;
+                check_node();
+            }
+            unmake_move(moves[i]);
+        }
+    }
+    EXPECT_GT(proven, 100);
+    EXPECT_GT(refused, 100);
+
+    // Not while the previous line is followed: scoring the shorter list would decide the flag.
+    load_position(CAPTURES);
+    follow_pv = true;
+    MoveList tactical;
+    EXPECT_EQ(proven_first_tactical(tactical, generate_moves(tactical, true), 0), 0);
+    EXPECT_TRUE(follow_pv);
+    follow_pv = false;
+    reset_ordering();
+    search_ply = 0;
+    default_search_settings();
+}
+
 // The picker hands out the moves in the order of repeated select_move calls,
 // whatever the scores: few distinct values (many ties), wide values, lists of
 // one move, full lists, and a list holding a move already marked taken.
