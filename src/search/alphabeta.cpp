@@ -156,14 +156,16 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
     int tried = 0;  // the code of the move searched ahead, 0 for none
     bool tried_raised_alpha = false;
     Move tried_move{};
-    if (depth + extension == 1) {
-        const int t = proven_first_tactical(list, generate_moves(list, true), table_move);
-        if (t != 0) {
+    const int tactical_count = depth + extension == 1 && !follow_pv ? generate_moves(list, true) : 0;
+    if (tactical_count != 0) {
+        // The same as proven_first_tactical, with the child's slot loading meanwhile.
+        const int t = score_moves(list, tactical_count, table_move);
+        const uint64_t child_hash = use_ttable ? hash_after(list[t]) : 0;
+        if (use_ttable) tt_prefetch(child_hash);
+        if (proves_first(list, tactical_count, t, table_move)) {
             tried_move = list[t];
             const Move& m = tried_move;
             if (use_ttable) {
-                const uint64_t child_hash = hash_after(m);
-                tt_prefetch(child_hash);
                 make_move_hashed(m, child_hash);
             } else {
                 make_move(m);

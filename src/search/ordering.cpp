@@ -86,16 +86,14 @@ int score_moves(Move* list, int count, int table_move) {
     return best;
 }
 
-int proven_first_tactical(Move* list, int count, int table_move) {
-    if (follow_pv || count == 0) return 0;
-    const int first = score_moves(list, count, table_move);
+bool proves_first(const Move* list, int count, int best, int table_move) {
     const auto listed = [&](int code) {
         for (int i = 1; i <= count; ++i)
             if (list[i].code == code) return true;
         return false;
     };
     // The table move's bonus must fall on a listed move.
-    if (table_move != 0 && !listed(table_move)) return 0;
+    if (table_move != 0 && !listed(table_move)) return false;
     // A quiet move scores at most the bonus of a killer that is not listed
     // (killers are tried in order, so the first such killer gives the
     // highest) plus the highest history counter, shifted.
@@ -110,7 +108,13 @@ int proven_first_tactical(Move* list, int count, int table_move) {
             bound = 300;
     }
     if (use_history) bound += history_max >> (iterative_depth < 31 ? iterative_depth : 31);
-    return list[first].score > bound ? first : 0;
+    return list[best].score > bound;
+}
+
+int proven_first_tactical(Move* list, int count, int table_move) {
+    if (follow_pv || count == 0) return 0;
+    const int best = score_moves(list, count, table_move);
+    return proves_first(list, count, best, table_move) ? best : 0;
 }
 
 void add_killer(int ply, int code, int score) {

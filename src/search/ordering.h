@@ -33,6 +33,9 @@ int score_moves(Move* list, int count, int table_move);
 // list, when the scores prove it (no quiet move can reach its score), or 0.
 // Not while the previous line is followed.
 int proven_first_tactical(Move* list, int count, int table_move);
+// The proof of proven_first_tactical, for a tactical list scored already
+// by score_moves, which named best: true when no quiet move can reach it.
+bool proves_first(const Move* list, int count, int best, int table_move);
 void add_killer(int ply, int code, int score);
 void add_history(const Move& m, int depth);
 void reset_killer_scores();
