@@ -314,7 +314,6 @@ int pawn_sum(uint64_t pawns, int c, int phase) {
 
 int game_phase_of(int c) { return phase_of(c); }
 
-
 namespace {
 
 // One colour's terms (evaluate takes the difference of the two sides), and

@@ -96,6 +96,72 @@ void unmake_null_move() {
     --search_ply;
 }
 
+// One ply before the horizon most nodes end with their best capture: when
+// its score proves it first in the full list, it is searched before the
+// full list is made, which is then made only when it does not cut off. The
+// full list's scores must be those the node would have given before
+// searching it: the history counters and this ply's killers are unchanged
+// when the child goes straight to the quiescence search (it is not
+// extended), and the counter of the capture itself is raised only after the
+// list is scored (by the caller, when raised_alpha is set).
+struct CaptureAhead {
+    bool searched = false;
+    bool raised_alpha = false;
+    Move move{};
+};
+
+enum AheadOutcome { AHEAD_NONE, AHEAD_SEARCHED, AHEAD_CUT, AHEAD_STOPPED };
+
+// For alpha_beta at depth + extension 1, with its list (free), table move
+// and check state; alpha is raised as the node raises it. AHEAD_CUT: the
+// node returns beta; AHEAD_STOPPED: it returns 0; AHEAD_SEARCHED: the move
+// in `ahead` was searched and counts as a legal move; AHEAD_NONE: nothing
+// was searched (no proof, an illegal move, or a check that extends the child).
+AheadOutcome search_capture_ahead(Move* list, int table_move, bool in_check, int depth, int& alpha, int beta,
+                                  CaptureAhead& ahead) {
+    const int p = search_ply;
+    const int count = generate_moves(list, true);
+    if (count == 0) return AHEAD_NONE;
+    // proven_first_tactical, with the child's slot loading during the proof.
+    const int t = score_moves(list, count, table_move);
+    const uint64_t child_hash = use_ttable ? hash_after(list[t]) : 0;
+    if (use_ttable) tt_prefetch(child_hash);
+    if (!proves_first(list, count, t, table_move)) return AHEAD_NONE;
+
+    const Move m = list[t];
+    if (use_ttable)
+        make_move_hashed(m, child_hash);
+    else
+        make_move(m);
+    search_ply = p + 1;
+    if (!move_keeps_king_safe(m, in_check) ||
+        (p + 1 <= max_iterative_depth && is_attacked(king_square[active_color], active_color ^ 1))) {
+        take_back(m, p);
+        return AHEAD_NONE;
+    }
+    if (!count_node()) {
+        take_back(m, p);
+        return AHEAD_STOPPED;
+    }
+    const int score = -alpha_beta(0, -beta, -alpha, use_null_move);
+    take_back(m, p);
+    if (time_up) return AHEAD_STOPPED;
+    ahead.searched = true;
+    ahead.move = m;
+    if (score > alpha) {
+        if (score >= beta) {
+            if (use_history) add_history(m, depth);
+            if (use_killers) add_killer(p, m.code, score);
+            if (use_ttable) tt_store(depth, TT_LOWER, score, m.code);
+            return AHEAD_CUT;
+        }
+        alpha = score;
+        update_pv(p, m);
+        ahead.raised_alpha = true;
+    }
+    return AHEAD_SEARCHED;
+}
+
 }  // namespace
 
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
@@ -145,71 +211,26 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
     const int alpha0 = alpha;
     int legal = 0;
     MoveList list;
-    // One ply before the horizon most nodes end with their best capture:
-    // when its score proves it first in the full list, it is searched
-    // before the full list is made, which is then made only when it does
-    // not cut off. The full list's scores must be those the node would have
-    // given before searching it: the history counters and this ply's
-    // killers are unchanged when the child goes straight to the quiescence
-    // search (it is not extended), and the counter of the capture itself
-    // is raised only after the list is scored.
-    int tried = 0;  // the code of the move searched ahead, 0 for none
-    bool tried_raised_alpha = false;
-    Move tried_move{};
-    const int tactical_count = depth + extension == 1 && !follow_pv ? generate_moves(list, true) : 0;
-    if (tactical_count != 0) {
-        // The same as proven_first_tactical, with the child's slot loading meanwhile.
-        const int t = score_moves(list, tactical_count, table_move);
-        const uint64_t child_hash = use_ttable ? hash_after(list[t]) : 0;
-        if (use_ttable) tt_prefetch(child_hash);
-        if (proves_first(list, tactical_count, t, table_move)) {
-            tried_move = list[t];
-            const Move& m = tried_move;
-            if (use_ttable) {
-                make_move_hashed(m, child_hash);
-            } else {
-                make_move(m);
-            }
-            search_ply = p + 1;
-            // An illegal move, or a check that extends the child, leaves the node to the full list.
-            if (!move_keeps_king_safe(m, in_check) ||
-                (p + 1 <= max_iterative_depth && is_attacked(king_square[active_color], active_color ^ 1))) {
-                take_back(m, p);
-            } else {
-                if (!count_node()) {
-                    take_back(m, p);
-                    return 0;
-                }
-                const int score = -alpha_beta(0, -beta, -alpha, use_null_move);
-                take_back(m, p);
-                ++legal;
-                if (time_up) return 0;
-                if (score > alpha) {
-                    if (score >= beta) {
-                        if (use_history) add_history(m, depth);
-                        if (use_killers) add_killer(p, m.code, score);
-                        if (use_ttable) tt_store(depth, TT_LOWER, score, m.code);
-                        return beta;
-                    }
-                    alpha = score;
-                    update_pv(p, m);
-                    tried_raised_alpha = true;
-                }
-                tried = m.code;
-            }
+    CaptureAhead first_capture;
+    if (depth + extension == 1 && !follow_pv) {
+        switch (search_capture_ahead(list, table_move, in_check, depth, alpha, beta, first_capture)) {
+            case AHEAD_STOPPED: return 0;
+            case AHEAD_CUT: return beta;
+            case AHEAD_SEARCHED: ++legal; break;
+            default: break;
         }
     }
 
     const int count = generate_moves(list, false);
     const int first = score_moves(list, count, table_move);
-    int tried_index = 0;
-    if (tried != 0) {
+    int searched_index = 0;  // the capture searched ahead, in the full list
+    if (first_capture.searched) {
         for (int j = 1; j <= count; ++j)
-            if (list[j].code == tried) tried_index = j;
-        if (tried_raised_alpha && use_history) add_history(tried_move, depth);
+            if (list[j].code == first_capture.move.code) searched_index = j;
+        if (first_capture.raised_alpha && use_history) add_history(first_capture.move, depth);
     }
-    MovePicker picker(list, count, tried_index != 0 ? tried_index : first);
-    if (tried_index != 0) picker.next();  // searched already
+    MovePicker picker(list, count, searched_index != 0 ? searched_index : first);
+    if (searched_index != 0) picker.next();  // searched already
     int ahead = 0;  // the move after the previous one, whose slot is loading already
     uint64_t ahead_hash = 0;
     while (const int i = picker.next()) {
