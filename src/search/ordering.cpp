@@ -1,5 +1,6 @@
 // Move ordering: previous line, table move, captures by victim and attacker,
 // killer moves and the history table.
+#include <array>
 #include <cstring>
 
 #include "frontend/config.h"
@@ -23,9 +24,19 @@ struct ScoreSources {
     int shift;
 };
 
+// The score of a capture by victim and attacker (piece codes).
+constexpr auto capture_score = [] {
+    std::array<std::array<int, 16>, 16> t{};
+    for (int victim = 0; victim < 16; ++victim)
+        for (int attacker = 0; attacker < 16; ++attacker)
+            if (type_of(victim) <= KING && type_of(attacker) <= KING)
+                t[victim][attacker] = 1000 + piece_value[type_of(victim)] - piece_value[type_of(attacker)];
+    return t;
+}();
+
 inline int ordering_score(const Move& m, const ScoreSources& src) {
     int s = 0;
-    if (src.captured && m.captured != 0) s = 1000 + piece_value[m.captured & 7] - piece_value[board[m.from] & 7];
+    if (src.captured && m.captured != 0) s = capture_score[m.captured][board[m.from]];
     if (m.code == src.table_move) s += 22000;
     if (m.code == src.killer1)
         s += 900;
