@@ -84,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 class LimitsOfABookAnswer : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir.set_key("use_book", "yes");
-        dir.set_key("white_book_path", "etc/white.txt");
-        dir.write_file("etc/white.txt", "e2e4 e7e5 g1f3 b8c6\n");
+        dir.use_white_book("e2e4 e7e5 g1f3 b8c6\n");
         dir.set_key("time_in_console_mode", "100");
         dir.set_key("show_board", "no");
     }

@@ -48,9 +48,7 @@ TEST(Ponder, TheBestmoveNamesTheExpectedReplyOnlyWithTheOptionOn) {
 // A book move has no line behind it: no reply is named.
 TEST(Ponder, ABookMoveNamesNoReply) {
     TarvoDir dir;
-    dir.set_key("use_book", "yes");
-    dir.set_key("white_book_path", "etc/white.txt");
-    dir.write_file("etc/white.txt", "e2e4 e7e5\n");
+    dir.use_white_book("e2e4 e7e5\n");
     const RunResult r = dir.run("uci\nsetoption name Ponder value true\nposition startpos\ngo wtime 1000 btime 1000\nquit\n");
     EXPECT_EQ(lines_starting(after_uciok(r.out), "bestmove"), std::vector<std::string>{"bestmove e2e4"}) << r.out;
 }
@@ -261,9 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 // With chosen moves the engine searches: the book is not asked.
 TEST(SearchMoves, SkipTheBook) {
     TarvoDir dir;
-    dir.set_key("use_book", "yes");
-    dir.set_key("white_book_path", "etc/white.txt");
-    dir.write_file("etc/white.txt", "e2e4 e7e5\n");
+    dir.use_white_book("e2e4 e7e5\n");
     const RunResult r =
         dir.run("uci\nposition startpos\ngo depth 3 searchmoves d2d4 g1f3\nposition startpos\ngo depth 3\nquit\n");
     const auto best = lines_starting(after_uciok(r.out), "bestmove ");

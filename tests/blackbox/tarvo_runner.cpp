@@ -99,6 +99,12 @@ void TarvoDir::link(const std::string& relative, const std::string& target) cons
 
 void TarvoDir::write_config(const std::string& content) const { write_file("etc/config_file.txt", content); }
 
+void TarvoDir::use_white_book(const std::string& lines) {
+    set_key("use_book", "yes");
+    set_key("white_book_path", "etc/white.txt");
+    write_file("etc/white.txt", lines);
+}
+
 void TarvoDir::set_key(const std::string& key, const std::string& value) {
     std::istringstream in(config_);
     std::string line;

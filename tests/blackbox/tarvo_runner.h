@@ -32,6 +32,8 @@ public:
     // default test configuration (or adds it).
     void write_config(const std::string& content) const;
     void set_key(const std::string& key, const std::string& value);
+    // The book on, with a white book of these lines at etc/white.txt.
+    void use_white_book(const std::string& lines);
 
     // Runs the engine with this standard input.
     RunResult run(const std::string& input, int timeout_seconds = 60) const;

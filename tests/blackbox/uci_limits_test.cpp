@@ -486,9 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
 // asked, though it is for the next search.
 TEST(UciAnalysis, DoesNotConsultTheBook) {
     TarvoDir dir;
-    dir.set_key("use_book", "yes");
-    dir.set_key("white_book_path", "etc/white.txt");
-    dir.write_file("etc/white.txt", "e2e4 e7e5 \n");
+    dir.use_white_book("e2e4 e7e5 \n");
     const RunResult r =
         dir.run("uci\nposition startpos\ngo infinite\nstop\nposition startpos\ngo wtime 1000 btime 1000\nquit\n");
     EXPECT_EQ(r.status, 0);

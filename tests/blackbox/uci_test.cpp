@@ -203,9 +203,7 @@ TEST(ConsolePosition, RefusedFenKeepsThePreviousPosition) {
 TEST(UciPosition, FenSwitchesTheBookOff) {
     TarvoDir dir;
     quick_search(dir);
-    dir.set_key("use_book", "yes");
-    dir.set_key("white_book_path", "etc/white.txt");
-    dir.write_file("etc/white.txt", "e2e4 e7e5 \n");
+    dir.use_white_book("e2e4 e7e5 \n");
     const RunResult r =
         dir.run("uci\nposition fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\ngo\nconfig\nquit\n");
     const std::string out = after_uciok(r.out);

@@ -2,36 +2,24 @@
 // so that two different positions of one game share their hash.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "scratch_dir.h"
 #include "frontend/config.h"
 #include "frontend/text.h"
 #include "position/position.h"
 #include "tools/hashtest.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 // Runs in a fresh directory with log/ and gives the working directory and
 // the hash keys back afterwards.
 struct CollisionFixture : ::testing::Test {
-    fs::path old_dir = fs::current_path();
-    fs::path dir;
+    ScratchDir dir;
 
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "tarvo-unit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        fs::create_directory(dir / "log");
-        fs::current_path(dir);
         std::srand(64);  // the keys of the program's start-up
         init_hash_keys();
         copy_text(lan_games_file_path, sizeof lan_games_file_path, "games.lan");
@@ -41,18 +29,10 @@ struct CollisionFixture : ::testing::Test {
         use_ttable = false;
     }
     void TearDown() override {
-        fs::current_path(old_dir);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
         std::srand(64);
         init_hash_keys();
     }
-    static std::string read(const char* path) {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
+    static std::string read(const char* path) { return ScratchDir::read(path); }
 };
 
 std::string signature_line(int ply, uint64_t hash, const char* words) {

@@ -4,15 +4,12 @@
 // an entry that points elsewhere is reported, dumped and ends the program.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "scratch_dir.h"
 #include "frontend/modes.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -24,31 +21,15 @@ namespace {
 
 // Runs in a fresh directory with log/, where the dump file is written.
 struct PieceListsCheck : testing::Test {
-    fs::path old_dir = fs::current_path();
-    fs::path dir;
+    ScratchDir dir;
 
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "tarvo-unit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        fs::create_directory(dir / "log");
-        fs::current_path(dir);
         init_hash_keys();
         uci_mode = true;  // no console pause when the check ends the program
         search_ply = 0;
     }
-    void TearDown() override {
-        uci_mode = false;
-        fs::current_path(old_dir);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
+    void TearDown() override { uci_mode = false; }
+    static std::string read(const std::string& path) { return ScratchDir::read(path); }
 };
 
 // Checks at this node, then at every node below it to the given depth.
