@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "eval/piece_square.h"
+#include "frontend/platform.h"
 #include "position/position.h"
 #include "uci/timeman.h"
 
@@ -73,7 +74,12 @@ struct PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == 32, "two pawn entries to a cache line");
 constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB, within the 40 MiB peak
-alignas(64) PawnEntry pawn_cache[PAWN_CACHE_SIZE];
+// Nearly every node reads the cache at random: prepare_pawn_cache moves it
+// onto large pages where the system has them. Until then, and where it has
+// none, it is this array.
+alignas(64) PawnEntry plain_pawn_cache[PAWN_CACHE_SIZE];
+PawnEntry* pawn_cache = plain_pawn_cache;
+static_assert(sizeof plain_pawn_cache % LARGE_PAGE_BYTES == 0, "whole large pages");
 
 // The pawn placement and the phase pick a pair of entries sharing a cache
 // line, either of which may hold them: two placements whose lines collide
@@ -84,7 +90,7 @@ inline uint32_t pawn_line_index(uint64_t white, uint64_t black, int phase) {
 }
 
 // The entry of the running evaluate.
-PawnEntry* pawn_entry = &pawn_cache[0];
+PawnEntry* pawn_entry = &plain_pawn_cache[0];
 
 // The squares of each file (1 to 8) as square_bit sets; files 0 and 9 are empty.
 constexpr std::array<uint64_t, 10> file_bits = [] {
@@ -374,6 +380,16 @@ namespace {
 }
 
 }  // namespace
+
+// The block lasts as long as the program. A cache left behind loses nothing
+// but time: every entry holds what scoring its placement afresh gives.
+void prepare_pawn_cache() {
+    if (pawn_cache != plain_pawn_cache) return;
+    if (void* block = map_large_pages(sizeof plain_pawn_cache)) {
+        pawn_cache = static_cast<PawnEntry*>(block);
+        pawn_entry = &pawn_cache[0];
+    }
+}
 
 int evaluate_side(int c) {
     start_evaluation();

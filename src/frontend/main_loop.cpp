@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "frontend/board_display.h"
 #include "frontend/command_lines.h"
 #include "frontend/computer.h"
@@ -90,6 +91,7 @@ void init_program() {
     forced_mode = false;
     uci_mode = false;
     init_hash_keys();
+    prepare_pawn_cache();
     if (use_ttable && !tt_allocate()) quit_without_table();
     poll_input = poll_search_input;
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);

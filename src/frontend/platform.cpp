@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +142,10 @@ long read_input_bytes(char* buf, size_t cap, bool wait) {
     return ended ? -1 : n;
 }
 
+void* map_large_pages(size_t) { return nullptr; }
+
+void unmap_large_pages(void*, size_t) {}
+
 #else
 
 bool program_location(char* path, size_t cap) {
@@ -157,6 +162,24 @@ bool is_directory(const char* path) {
 }
 
 bool is_writable_directory(const char* path) { return is_directory(path) && access(path, W_OK | X_OK) == 0; }
+
+// A mapping of its own, one large page longer than the block, of which the
+// aligned part is kept; a fresh mapping reads as zeros and takes memory only
+// where it is written.
+void* map_large_pages(size_t bytes) {
+    const size_t span = bytes + LARGE_PAGE_BYTES;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t block = (start + LARGE_PAGE_BYTES - 1) & ~(uintptr_t{LARGE_PAGE_BYTES} - 1);
+    if (block > start) munmap(raw, block - start);
+    if (start + span > block + bytes) munmap(reinterpret_cast<void*>(block + bytes), start + span - block - bytes);
+    // Only a request: where the system refuses, small pages serve.
+    madvise(reinterpret_cast<void*>(block), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(block);
+}
+
+void unmap_large_pages(void* block, size_t bytes) { munmap(block, bytes); }
 
 // Standard input is read with read() on its descriptor, never through the C
 // library's stream, so no byte waits in a buffer that poll() cannot see.

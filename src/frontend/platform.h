@@ -45,6 +45,18 @@ bool is_writable_directory(const char* path);
 // The path names a file that can be opened for reading.
 bool is_readable_file(const char* path);
 
+// Memory for the tables that every node reads at random: a zeroed block of
+// `bytes` (a whole number of LARGE_PAGE_BYTES) aligned to a large page,
+// which the system is asked to back with large pages, so that the reads
+// need few entries of the processor's cache of address translations. Where
+// the system refuses large pages, the block works as well on small ones.
+// nullptr when no such block can be had (always under Windows): the caller
+// then takes ordinary memory.
+constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
+void* map_large_pages(size_t bytes);
+// Gives back a block of map_large_pages.
+void unmap_large_pages(void* block, size_t bytes);
+
 // Takes up to cap bytes of standard input into buf and returns their number.
 // With wait false it returns 0 at once when nothing has arrived; with wait
 // true it waits for at least one byte. -1 at the end of the input.

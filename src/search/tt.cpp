@@ -4,11 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "frontend/config.h"
+#include "frontend/platform.h"
 
 TTEntry* ttable = nullptr;
 uint64_t tt_entries = 1;
@@ -20,43 +17,29 @@ namespace {
 bool tt_dirty = false;
 
 // Every node reads a slot at random, so with small pages nearly every probe
-// would also miss the processor's cache of address translations. On Linux
-// the table is mapped on its own, aligned to 2 MiB, and the system is asked
-// to back it with pages of that size (transparent huge pages); where it
-// refuses, the table works as well on small pages. A fresh mapping reads as
-// zeros and takes memory only where it is written, as calloc does.
-constexpr size_t LARGE_PAGE = size_t{2} << 20;
-size_t mapped_bytes = 0;  // the size of the mapping that holds the table; 0: from calloc
+// would also miss the processor's cache of address translations: a table of
+// whole large pages is put on them where the system has them. Otherwise,
+// and for smaller tables, calloc gives the slots (zeroed, as a fresh mapping).
+size_t mapped_bytes = 0;  // the size of the large-page block that holds the table; 0: from calloc
 
 TTEntry* allocate_slots(uint64_t count) {
     const size_t bytes = count * sizeof(TTEntry);
-#if defined(__linux__)
-    if (bytes >= LARGE_PAGE) {  // a power of two, so a whole number of large pages
-        const size_t span = bytes + LARGE_PAGE;
-        void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED) return nullptr;
-        // Keep the aligned part, give back what lies before and after it.
-        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-        const uintptr_t table = (start + LARGE_PAGE - 1) & ~(uintptr_t{LARGE_PAGE} - 1);
-        if (table > start) munmap(raw, table - start);
-        if (start + span > table + bytes) munmap(reinterpret_cast<void*>(table + bytes), start + span - table - bytes);
-        madvise(reinterpret_cast<void*>(table), bytes, MADV_HUGEPAGE);
-        mapped_bytes = bytes;
-        return reinterpret_cast<TTEntry*>(table);
+    if (bytes >= LARGE_PAGE_BYTES) {  // a power of two, so a whole number of large pages
+        if (void* block = map_large_pages(bytes)) {
+            mapped_bytes = bytes;
+            return static_cast<TTEntry*>(block);
+        }
     }
-#endif
     mapped_bytes = 0;
     return static_cast<TTEntry*>(std::calloc(count, sizeof(TTEntry)));
 }
 
 void release_slots(TTEntry* slots) {
-#if defined(__linux__)
     if (slots && mapped_bytes != 0) {
-        munmap(slots, mapped_bytes);
+        unmap_large_pages(slots, mapped_bytes);
         mapped_bytes = 0;
         return;
     }
-#endif
     std::free(slots);
 }
 }  // namespace

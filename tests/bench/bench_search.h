@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "eval/eval.h"
 #include "frontend/config.h"
 #include "frontend/platform.h"
 #include "frontend/main_loop.h"
@@ -45,6 +46,7 @@ inline void bench_setup(int table_mb = 64) {
     search_limits = SearchLimits{};
     std::srand(64);
     init_hash_keys();
+    prepare_pawn_cache();
     tt_free();
     tt_entries = 1;
     ttable_size = table_mb;
