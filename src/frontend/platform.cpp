@@ -174,8 +174,10 @@ void* map_large_pages(size_t bytes) {
     const uintptr_t block = (start + LARGE_PAGE_BYTES - 1) & ~(uintptr_t{LARGE_PAGE_BYTES} - 1);
     if (block > start) munmap(raw, block - start);
     if (start + span > block + bytes) munmap(reinterpret_cast<void*>(block + bytes), start + span - block - bytes);
+#ifdef MADV_HUGEPAGE
     // Only a request: where the system refuses, small pages serve.
     madvise(reinterpret_cast<void*>(block), bytes, MADV_HUGEPAGE);
+#endif
     return reinterpret_cast<void*>(block);
 }
 
