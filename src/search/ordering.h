@@ -31,7 +31,9 @@ int score_moves(Move* list, int count, int table_move);
 // order they take in the full list): scores it as score_moves would and
 // returns the index of the move select_move would take first from the full
 // list, when the scores prove it (no quiet move can reach its score), or 0.
-// Not while the previous line is followed.
+// Not while the previous line is followed. The search makes the same two
+// calls itself (score_moves, then proves_first), so as to start loading the
+// child's table slot between them; the tests check the proof through this.
 int proven_first_tactical(Move* list, int count, int table_move);
 // The proof of proven_first_tactical, for a tactical list scored already
 // by score_moves, which named best: true when no quiet move can reach it.
