@@ -66,7 +66,10 @@ const TextKey text_keys[] = {
 void apply_defaults() {
     for (const auto& k : flag_keys) *k.value = k.fallback;
     for (const auto& k : int_keys) *k.value = k.fallback;
-    for (const auto& k : text_keys) copy_text(k.value, TEXT_SETTING_SIZE, k.fallback);
+    for (const auto& k : text_keys) {
+        copy_text(k.value, TEXT_SETTING_SIZE, k.fallback);
+        if (k.path) resolve_config_path(k.value, TEXT_SETTING_SIZE);
+    }
 }
 
 // The value of a text key: the rest of the line after the blank that ends the

@@ -92,14 +92,31 @@ void data_file_path(const char* relative, char* path, size_t cap) {
     copy_text(path, cap, relative);
 }
 
+namespace {
+
+// "log/<name>" in the log folder when that is the data folder's; false when
+// the path stays as given (the working directory's log/, or none).
+bool in_data_log_folder(const char* relative, char* path, size_t cap) {
+    return log_place == LogFolder::DATA_FOLDER && join(log_folder, relative, path, cap);
+}
+
+}  // namespace
+
+// Settings are read before anything is written, so a path into log/ is
+// resolved without the notice of log_file_path: the first diagnostic file
+// gives it.
 void resolve_config_path(char* value, size_t cap) {
-    if (config_folder[0] == '\0' || value[0] == '\0' || is_absolute(value)) return;
+    if (value[0] == '\0' || is_absolute(value)) return;
     char path[PATH_SIZE];
-    if (join(config_folder, value, path, sizeof path)) copy_text(value, cap, path);
+    if (std::strncmp(value, "log/", 4) == 0) {
+        if (in_data_log_folder(value, path, sizeof path)) copy_text(value, cap, path);
+        return;
+    }
+    if (config_folder[0] != '\0' && join(config_folder, value, path, sizeof path)) copy_text(value, cap, path);
 }
 
 void log_file_path(const char* relative, char* path, size_t cap) {
-    if (log_place != LogFolder::DATA_FOLDER || !join(log_folder, relative, path, cap)) {
+    if (!in_data_log_folder(relative, path, cap)) {
         copy_text(path, cap, relative);
         return;
     }

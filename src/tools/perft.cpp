@@ -110,8 +110,8 @@ void tree_command(const char* line) {
     const bool with_file = letter == 'y' && depth <= 4;
     FILE* file = nullptr;
     char path[PATH_SIZE];
-    log_file_path(TREE_FILE_PATH, path, sizeof path);
     if (with_file) {
+        log_file_path(TREE_FILE_PATH, path, sizeof path);
         file = std::fopen(path, "w");
         if (!file)
             print_msg(true, CANT_OPEN_TREE, PROGRAM_NAME, path);

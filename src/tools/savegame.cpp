@@ -132,8 +132,12 @@ std::string game_text(const char* result_tag) {
 }  // namespace
 
 void save_game(const char* argument) {
+    // The path typed, without the blanks around it (a name ending in a blank
+    // is far more likely a slip of the keyboard than meant).
     while (*argument == ' ') ++argument;
-    const char* path = *argument ? argument : played_games_file_path;
+    std::string typed = argument;
+    typed.erase(typed.find_last_not_of(' ') + 1);
+    const char* path = !typed.empty() ? typed.c_str() : played_games_file_path;
     if (*path == '\0') {
         print_msg(true, NO_GAMES_FILE, PROGRAM_NAME);
         return;

@@ -358,4 +358,39 @@ TEST_F(Installed, WritesItsLogInTheDataFolderWhenTheWorkingDirectoryHasNone) {
     EXPECT_NE(work.read_file("prefix/share/tarvo/log/log_file.txt").find("Input  : quit"), std::string::npos);
 }
 
+// The saved games file of the configuration ("log/games_played.pgn") is in
+// the log folder, wherever that is; a tree walk without a file names none.
+struct LogFolderCase {
+    const char* name;
+    bool working_log;  // the working directory has a log/ folder of its own
+    bool shipped_config;  // else no configuration file at all (the built-in default)
+    const char* games;  // where the game is saved, below the test's folder
+};
+void PrintTo(const LogFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class InstalledLogFolder : public Installed, public ::testing::WithParamInterface<LogFolderCase> {};
+
+TEST_P(InstalledLogFolder, TakesTheSavedGames) {
+    const LogFolderCase& c = GetParam();
+    const std::string data = prefix + "/share/tarvo/";
+    fs::create_directory(data + "log");
+    if (c.working_log) fs::create_directory(work.path() + "/elsewhere/log");
+    if (!c.shipped_config) fs::remove(data + "etc/config_file.txt");
+    const RunResult r = run("no board\ntree n 2\nforce\ne4\nsavegame\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string games = work.path() + "/" + c.games;
+    const std::string shown = c.working_log ? "log/games_played.pgn" : games;
+    EXPECT_NE(r.out.find("\n   Tarvo saved the game in file " + shown + ".\n"), std::string::npos) << r.out;
+    EXPECT_NE(work.read_file(c.games).find("\n1. e4 *\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("writes its log and diagnostic files"), std::string::npos) << r.out;
+}
+
+const LogFolderCase LOG_FOLDER_CASES[] = {
+    {"DataFolderLog", false, true, "prefix/share/tarvo/log/games_played.pgn"},
+    {"DataFolderLogWithoutConfiguration", false, false, "prefix/share/tarvo/log/games_played.pgn"},
+    {"WorkingDirectoryLog", true, true, "elsewhere/log/games_played.pgn"},
+};
+INSTANTIATE_TEST_SUITE_P(Installed, InstalledLogFolder, ::testing::ValuesIn(LOG_FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

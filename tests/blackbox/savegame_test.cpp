@@ -381,6 +381,7 @@ const ReplyCase REPLIES[] = {
     {"TrailingBlankIsTheDefault", GAMES_PATH, ONE_MOVE + "savegame \n", saved(GAMES_PATH), GAMES_PATH},
     {"PathGiven", GAMES_PATH, ONE_MOVE + "savegame log/mine.pgn\n", saved("log/mine.pgn"), "log/mine.pgn"},
     {"BlanksBeforeThePath", GAMES_PATH, ONE_MOVE + "savegame   mine.pgn\n", saved("mine.pgn"), "mine.pgn"},
+    {"BlanksAfterThePath", GAMES_PATH, ONE_MOVE + "savegame mine.pgn  \n", saved("mine.pgn"), "mine.pgn"},
     {"PathWithoutConfiguredDefault", "", ONE_MOVE + "savegame mine.pgn\n", saved("mine.pgn"), "mine.pgn"},
     {"NoPathAtAll", "", ONE_MOVE + "savegame\n", NO_GAMES_FILE, ""},
     {"NoMove", GAMES_PATH, "force\nsavegame\n", NO_MOVE, ""},
