@@ -126,7 +126,10 @@ void plan_by_clocks(int own, int opponent) {
     plan_kind = PlanKind::CLOCK_RULES;
     int& movestogo = search_limits.movestogo;
     if (movestogo != 0) {
-        time_for_move = clamp_int((int64_t{own} - 100) / movestogo);
+        // A clock within its last 100 ms (or a count of moves below 0) gives
+        // no time, never less.
+        const int64_t share = (int64_t{own} - 100) / movestogo;
+        time_for_move = clamp_int(share > 0 ? share : 0);
         print_msg(true, "info string Time for move : %.1f s (moves to go : %d)\n", time_for_move / 1000.0,
                   movestogo);
         movestogo = 0;
@@ -216,21 +219,31 @@ void plan_move_time() {
     plan_timed();
 }
 
+namespace {
+
+// Puts back what a plan outside the clock rules set aside.
+void restore_clock_plan() {
+    if (plan_kind == PlanKind::UNLIMITED) base_time = saved_base_time;
+    if (plan_kind != PlanKind::CLOCK_RULES) time_for_move = saved_time_for_move;
+}
+
+}  // namespace
+
+// A ponder search that ended by itself (one legal reply, a mate found) has
+// ended its plan too: its ponderhit only lets the bestmove go, and plans
+// nothing that the next search would inherit.
 void ponder_hit() {
     if (!search_limits.ponder) return;
     search_limits.ponder = false;
-    if (plan_kind == PlanKind::UNLIMITED) {
-        base_time = saved_base_time;
-        time_for_move = saved_time_for_move;
-    }
+    if (plan_kind != PlanKind::UNLIMITED) return;
+    restore_clock_plan();
     unlimited_search = false;
     plan_start_time = read_clock();
     plan_timed();
 }
 
 void end_move_time() {
-    if (plan_kind == PlanKind::UNLIMITED) base_time = saved_base_time;
-    if (plan_kind != PlanKind::CLOCK_RULES) time_for_move = saved_time_for_move;
+    restore_clock_plan();
     plan_kind = PlanKind::CLOCK_RULES;
     unlimited_search = false;
 }

@@ -83,6 +83,20 @@ TEST_F(PlanMoveTime, MovesToGoDividesTheClockOnceAndKeepsTheBaseTime) {
     EXPECT_EQ(time_for_move, 800);
 }
 
+// A clock in its last 100 ms, or a count below 0, plans no time rather than
+// less than none.
+TEST_F(PlanMoveTime, MovesToGoNeverPlansBelowNothing) {
+    const struct {
+        int clock, movestogo;
+    } cases[] = {{80, 5}, {0, 40}, {60100, -1}};
+    for (const auto& c : cases) {
+        search_limits.movestogo = c.movestogo;
+        EXPECT_EQ(plan(c.clock, c.clock),
+                  "info string Time for move : 0.0 s (moves to go : " + std::to_string(c.movestogo) + ")\n");
+        EXPECT_EQ(time_for_move, 0) << c.clock << " " << c.movestogo;
+    }
+}
+
 TEST_F(PlanMoveTime, InfiniteLastsForOneSearchOnly) {
     // A game whose base time is 5 s, then an unlimited search: during it the
     // evaluation sees the base time of one day; afterwards the game's own.
@@ -209,6 +223,36 @@ TEST_F(PlanMoveTime, PonderhitPlansByTheClocksFromThatMoment) {
     EXPECT_LT(elapsed_ms(), 1000);  // counted from the ponderhit, not from the start
     end_move_time();
     EXPECT_EQ(time_for_move, 3200);
+}
+
+// A ponder search that ended before its ponderhit (think has ended its plan)
+// leaves the next move planned as if there had been no ponder search, for
+// each kind of limit the ponder's go gave.
+TEST_F(PlanMoveTime, APonderhitAfterTheSearchEndedPlansNothing) {
+    max_search_time = 3600000;
+    SearchLimits clocked;
+    SearchLimits fixed;
+    fixed.movetime = 50000;
+    SearchLimits depth;
+    depth.depth = 6;
+    for (const SearchLimits& ponder_limits : {clocked, fixed, depth}) {
+        reset_clocks();
+        time_for_move = 0;
+        EXPECT_EQ(plan(120000, 120000), "info string Time for move : 1.6 s (base time 2.0)\n");
+        end_move_time();
+        search_limits = ponder_limits;
+        search_limits.ponder = true;
+        EXPECT_EQ(plan(120000, 120000), "");
+        end_move_time();  // the search ended by itself
+        testing::internal::CaptureStdout();
+        ponder_hit();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_FALSE(search_limits.ponder);
+        search_limits = SearchLimits{};
+        EXPECT_EQ(plan(120000, 120000), "info string Time for move : 1.3 s (base time 2.0)\n")
+            << ponder_limits.movetime << " " << ponder_limits.depth;
+        end_move_time();
+    }
 }
 
 }  // namespace
