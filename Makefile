@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lines fen config pgn book lan
 FUZZ_DIR := $(CURDIR)/build-fuzz
 
-.PHONY: all build run test install bench bench-compare windows sanitize fuzz clean
+.PHONY: all build run test install bench bench-compare match windows sanitize fuzz clean
 
 all: build
 
@@ -53,6 +53,27 @@ bench-compare:
 	$(MAKE) build
 	python3 tests/bench/bench_compare.py --base '$(BASE)' --new $(BUILD)/tarvo --jobs $(JOBS) \
 	    $(if $(ROUNDS),--rounds $(ROUNDS))
+
+# A match between two UCI engines, every move refereed (tools/match.py):
+# each engine is a command, a working directory and UCI options (NAME=VALUE
+# words; quote a name with blanks: OPTIONS1="'Move Overhead=50'").
+# make match ENGINE2=/usr/games/stockfish OPTIONS2="UCI_LimitStrength=true UCI_Elo=1500 Threads=1 Hash=16"
+ENGINE1 ?= $(BUILD)/tarvo
+ENGINE2 ?= $(BUILD)/tarvo
+DIR1 ?= .
+DIR2 ?= .
+OPTIONS1 ?=
+OPTIONS2 ?=
+TC ?= 10+0.1
+GAMES ?= 60
+CONCURRENCY ?= 1
+OPENINGS ?= tools/openings.txt
+PGN ?=
+match: build
+	python3 tools/match.py --engine1 '$(ENGINE1)' --dir1 '$(DIR1)' --engine2 '$(ENGINE2)' --dir2 '$(DIR2)' \
+	    $(if $(OPTIONS1),--options1 $(OPTIONS1)) $(if $(OPTIONS2),--options2 $(OPTIONS2)) \
+	    --tc '$(TC)' --games $(GAMES) --concurrency $(CONCURRENCY) --openings '$(OPENINGS)' \
+	    $(if $(PGN),--pgn '$(PGN)')
 
 # The whole suite against a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer; a finding aborts the process, which fails the
