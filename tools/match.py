@@ -27,6 +27,7 @@ import math
 import os
 import queue
 import shlex
+import signal
 import subprocess
 import sys
 import threading
@@ -508,8 +509,15 @@ def report(labels, totals, faults):
         print(f"Faults of engine {i + 1}: {counts}")
 
 
+def stop_on_terminate(signum, frame):
+    raise KeyboardInterrupt
+
+
 def main(argv):
     args = parse_args(argv)
+    # A runner started in the background may have SIGINT ignored: SIGTERM
+    # ends the match as an interrupt does, with the engines killed.
+    signal.signal(signal.SIGTERM, stop_on_terminate)
     try:
         labels, totals, faults = run_match(args)
     except MatchError as error:
