@@ -31,7 +31,7 @@ constexpr int LAST_PLY = MAX_SEARCH_PLY - 1;
 bool take_time_extension() {
     if (!score_dropped || !extension_allowed || fixed_move_time) return false;
     extension_allowed = false;
-    const int own = computer_color == WHITE ? wtime : btime;
+    const int own = own_clock_ms();
     if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(time_for_move) || search_limits.movestogo > 4) {
         time_for_move = time_for_move > 1073741823 ? 2147483647 : time_for_move * 2;
         return true;

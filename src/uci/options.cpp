@@ -2,3 +2,4 @@
 
 bool ponder_option = false;
 int multi_pv = 1;
+int move_overhead = 0;

@@ -8,3 +8,7 @@ extern bool ponder_option;
 // "MultiPV": the number of best lines each iteration searches and shows.
 constexpr int MULTI_PV_MAX = 16;
 extern int multi_pv;
+// "Move Overhead": milliseconds that the GUI's clock loses on each move of
+// the engine, taken off the engine's clock before every plan and bound.
+constexpr int MOVE_OVERHEAD_MAX = 5000;
+extern int move_overhead;

@@ -10,6 +10,7 @@
 #include "frontend/modes.h"
 #include "frontend/output.h"
 #include "position/position.h"
+#include "uci/options.h"
 
 SearchLimits search_limits;
 int wtime;
@@ -23,6 +24,11 @@ ClockTime plan_start_time;
 int64_t hard_time_limit = INT64_MAX;  // no bound until a search is planned
 bool unlimited_search;
 bool fixed_move_time;
+
+int own_clock_ms() {
+    const int own = computer_color == WHITE ? wtime : btime;
+    return own > move_overhead ? own - move_overhead : 0;
+}
 
 int64_t elapsed_ms() {
     return to_integer(clock_seconds(plan_start_time, read_clock()) * 1000.0);
@@ -169,7 +175,7 @@ void plan_by_clocks(int own, int opponent) {
 // A fixed move time comes first; "go infinite" has been planned before.
 void plan_timed() {
     const bool white = computer_color == WHITE;
-    const int own = white ? wtime : btime;
+    const int own = own_clock_ms();
     const int opponent = white ? btime : wtime;
     const int increment = white ? winc : binc;
     const SearchLimits& limits = search_limits;

@@ -63,6 +63,10 @@ extern int64_t hard_time_limit;
 extern bool unlimited_search;
 extern bool fixed_move_time;
 
+// The engine's own clock less the option Move Overhead, never below 0: the
+// clock that every plan and bound reads.
+int own_clock_ms();
+
 // Sets time_for_move before a search (and prints its line in UCI mode).
 void plan_move_time();
 // "ponderhit": the ponder search goes on as a timed search, planned by the

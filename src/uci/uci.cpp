@@ -38,6 +38,8 @@ void uci_identify() {
     print_msg(true, "option name Ponder type check default false\n");
     print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
     if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
+    print_msg(true, "option name Move Overhead type spin default %d min 0 max %d\n", move_overhead,
+              MOVE_OVERHEAD_MAX);
     print_msg(true, "uciok\n");
 }
 
@@ -116,6 +118,17 @@ void set_check(bool& option, const char* value) {
         option = true;
 }
 
+// "Move Overhead", the one option named by two words besides the button:
+// true, past the second word, when the word read is its first.
+bool is_move_overhead(const char* line, size_t* pos, const char* word) {
+    if (std::strcmp(word, "Move") != 0) return false;
+    size_t after = *pos;
+    char next[WORD_SIZE];
+    if (!next_word(line, &after, next, sizeof next) || std::strcmp(next, "Overhead") != 0) return false;
+    *pos = after;
+    return true;
+}
+
 void uci_setoption(const char* line) {
     if (is_clear_hash(line)) {
         // The table alone, as a new game clears it.
@@ -131,7 +144,8 @@ void uci_setoption(const char* line) {
         const bool own_book = std::strcmp(word, "OwnBook") == 0;
         const bool ponder = std::strcmp(word, "Ponder") == 0;
         const bool lines = std::strcmp(word, "MultiPV") == 0;
-        if (!hash && !own_book && !ponder && !lines) continue;
+        const bool overhead = is_move_overhead(line, &pos, word);
+        if (!hash && !own_book && !ponder && !lines && !overhead) continue;
         // The option needs two more tokens ("value" and the value itself);
         // a line that stops before them changes nothing.
         size_t after = pos;
@@ -146,6 +160,9 @@ void uci_setoption(const char* line) {
             set_check(use_book, words[1]);
         } else if (ponder) {
             set_check(ponder_option, words[1]);
+        } else if (overhead) {
+            const int n = parse_int(words[1]);
+            move_overhead = n < 0 ? 0 : n > MOVE_OVERHEAD_MAX ? MOVE_OVERHEAD_MAX : n;
         } else {
             const int n = parse_int(words[1]);
             multi_pv = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tarvo_runner.h"
+
 // The board diagram. Ranks are given from 8 down to 1, eight characters each,
 // "." for an empty square and the piece letter otherwise.
 inline std::string board_diagram(const std::array<const char*, 8>& ranks, int halfmove, int game_ply,
@@ -66,7 +68,7 @@ inline std::string uci_reply(int hash_mb, bool own_book) {
            std::to_string(hash_mb) + " min 4 max 1024\noption name OwnBook type check default " +
            (own_book ? "true" : "false") +
            "\noption name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
-           "option name Clear Hash type button\nuciok\n";
+           "option name Clear Hash type button\n" + LATE_OPTIONS + "uciok\n";
 }
 
 inline const std::string FORCED_ON = "\n   Tarvo is in forced mode.\n";

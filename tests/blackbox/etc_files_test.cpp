@@ -56,7 +56,7 @@ TEST(ShippedHelpFile, NamesEveryCommand) {
         "game", "help", "h", "makebook", "new", "n", "pgn", "play", "p", "quit", "q", "replay", "r", "savegame",
         // UCI
         "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "register", "ucinewgame", "position", "go", "stop",
-        "ponderhit",
+        "ponderhit", "Ponder", "MultiPV", "Clear Hash", "Move Overhead",
         // debugging
         "C", "H", "K", "N", "P", "T", "S", "dump", "d", "evaluate", "e", "hhistory", "hposition", "htest", "limits",
         "moves", "m", "search", "test", "tree", "tt"};

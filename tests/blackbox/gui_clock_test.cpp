@@ -398,4 +398,25 @@ TEST(InputLines, APositionLineTooLongIsRefusedWhole) {
               BANNER + PROMPT + "\n   ERROR : " + refusal + PROMPT + "\n   The game list is empty.\n" + PROMPT + "\n");
 }
 
+// Move Overhead comes off the engine's own clock, as the GUI sets it: one
+// move to go plans the clock less the overhead and 100 ms; the option keeps
+// to 0..5000 ms and lasts for the following moves.
+TEST(MoveOverhead, LowersThePlanOfTheClock) {
+    struct Case {
+        const char* value;
+        const char* plan;
+    };
+    const Case cases[] = {{"0", "9.9"}, {"500", "9.4"}, {"-300", "9.9"}, {"9999", "4.9"}, {"x", "9.9"}};
+    for (const Case& c : cases) {
+        TarvoDir dir;
+        const RunResult r = dir.run(std::string("uci\nsetoption name Move Overhead value ") + c.value +
+                                    "\nposition startpos\ngo wtime 10000 btime 10000 movestogo 1 depth 1\n"
+                                    "go wtime 10000 btime 10000 movestogo 1 depth 1\nquit\n");
+        const std::string line = std::string("info string Time for move : ") + c.plan + " s (moves to go : 1)";
+        EXPECT_EQ(lines_starting(after_uciok(r.out), "info string Time for move"),
+                  (std::vector<std::string>{line, line}))
+            << c.value;
+    }
+}
+
 }  // namespace

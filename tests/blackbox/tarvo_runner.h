@@ -51,5 +51,7 @@ std::string default_test_config();
 std::string startup_text();
 // The board diagram of the start position.
 std::string start_board();
+// The options "uci" lists last, at their defaults: the GUI's delay.
+inline const std::string LATE_OPTIONS = "option name Move Overhead type spin default 0 min 0 max 5000\n";
 // The console prompt.
 inline const std::string PROMPT = "\nTarvo -> ";

@@ -56,13 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifyCase{"yes", "4", "no",
                      "option name Hash type spin default 4 min 4 max 1024\n"
                      "option name OwnBook type check default false\n" +
-                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
+                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n" + LATE_OPTIONS},
         IdentifyCase{"yes", "16", "yes",
                      "option name Hash type spin default 16 min 4 max 1024\n"
                      "option name OwnBook type check default true\n" +
-                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
+                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n" + LATE_OPTIONS},
         // Without a table there is neither a size nor a table to clear.
-        IdentifyCase{"no", "16", "yes", "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS)}));
+        IdentifyCase{"no", "16", "yes",
+                     "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS) + LATE_OPTIONS}));
 
 struct SilentCase {
     const char* command;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "search_setup.h"
+#include "uci/options.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ protected:
     void TearDown() override {
         reset_clocks();
         uci_mode = false;
+        move_overhead = 0;
     }
     // Plans with these clocks and returns what was printed.
     static std::string plan(int white, int black) {
@@ -253,6 +255,46 @@ TEST_F(PlanMoveTime, APonderhitAfterTheSearchEndedPlansNothing) {
             << ponder_limits.movetime << " " << ponder_limits.depth;
         end_move_time();
     }
+}
+
+// Move Overhead comes off the engine's own clock before the plan and the
+// hard bound, and takes them down to 0 at most.
+TEST_F(PlanMoveTime, MoveOverheadLowersThePlanAndTheBoundNeverBelowZero) {
+    struct Case {
+        int clock, overhead, movestogo;
+        int plan;
+        int64_t bound;
+        const char* line;
+    };
+    const Case cases[] = {
+        // One move to go: the clock less 100 ms, bounded 100 ms before its end.
+        {10000, 0, 1, 9900, 9900, "info string Time for move : 9.9 s (moves to go : 1)\n"},
+        {10000, 500, 1, 9400, 9400, "info string Time for move : 9.4 s (moves to go : 1)\n"},
+        // More overhead than clock: an empty clock, no time and no bound.
+        {300, 1000, 1, 0, 0, "info string Time for move : 0.0 s (moves to go : 1)\n"},
+        {1000, 1000, 1, 0, 0, "info string Time for move : 0.0 s (moves to go : 1)\n"},
+        // The base time of the game: 60 s less 6 s over 60 moves, times 0.8.
+        {60000, 0, 0, 800, 30000, "info string Time for move : 0.8 s (base time 1.0)\n"},
+        {60000, 6000, 0, 720, 27000, "info string Time for move : 0.7 s (base time 0.9)\n"},
+    };
+    for (const Case& c : cases) {
+        reset_clocks();
+        time_for_move = 0;
+        move_overhead = c.overhead;
+        search_limits.clocks_given = true;
+        search_limits.movestogo = c.movestogo;
+        EXPECT_EQ(plan(c.clock, c.clock), c.line) << c.clock << " " << c.overhead;
+        EXPECT_EQ(time_for_move, c.plan) << c.clock << " " << c.overhead;
+        EXPECT_EQ(hard_time_limit, c.bound) << c.clock << " " << c.overhead;
+        end_move_time();
+    }
+    // Black's clock, the same way.
+    reset_clocks();
+    computer_color = BLACK;
+    move_overhead = 2500;
+    search_limits.movestogo = 1;
+    plan(100000, 3000);
+    EXPECT_EQ(time_for_move, 400);
 }
 
 }  // namespace
