@@ -21,6 +21,10 @@ extern int max_search_time;
 extern int min_iterative_depth;
 extern int ttable_size;
 extern int time_in_console_mode;
+// The level of play in Elo (search/strength.h); 0: full strength.
+extern int strength_elo;
+// The seed of the level's random choices; 0: a new one each run.
+extern int strength_seed;
 extern char black_book_path[TEXT_SETTING_SIZE];
 extern char lan_games_file_path[TEXT_SETTING_SIZE];
 extern char pgn_games_file_path[TEXT_SETTING_SIZE];

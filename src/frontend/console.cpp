@@ -15,6 +15,7 @@
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/strength.h"
 #include "search/tt.h"
 #include "tools/pgn.h"
 #include "tools/savegame.h"
@@ -110,6 +111,32 @@ void make_book(const char* line) {
               MAKEBOOK_MAX_PLY);
 }
 
+void announce_level() {
+    if (level_in_force())
+        print_msg(true, "\n   %s plays at the level of %d Elo.\n", PROGRAM_NAME, strength_elo);
+    else
+        print_msg(true, "\n   %s plays at full strength.\n", PROGRAM_NAME);
+}
+
+// "level <elo>" and "level off". An Elo from the top level on is full
+// strength; below the lowest level, or no number, is refused.
+void set_console_level(const char* line) {
+    const char* arg = line[5] == ' ' ? line + 6 : line + 5;
+    if (std::strcmp(arg, "off") == 0) {
+        strength_elo = 0;
+        announce_level();
+        return;
+    }
+    bool digits = *arg != '\0' && std::strlen(arg) < 7;
+    for (const char* c = arg; *c && digits; ++c) digits = std::isdigit(static_cast<unsigned char>(*c)) != 0;
+    if (!digits || parse_int(arg) < LEVEL_ELO_MIN) {
+        print_msg(true, "\n   ERROR : level <%d..%d> or level off\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX);
+        return;
+    }
+    set_level(parse_int(arg));
+    announce_level();
+}
+
 void new_console_game() {
     new_game();
     print_msg(true, "\n   %s will play a new game.\n", PROGRAM_NAME);
@@ -157,6 +184,8 @@ void print_config() {
     print_msg(true, "   Openings book        %s\n", yes_no(use_book));
     print_msg(true, "     Log informations     %3s", yes_no(use_log));
     print_msg(true, "   Time in console mode %d s\n", time_in_console_mode / 1000);
+    // Only a limited strength is shown: at full strength the printout is as it always was.
+    if (level_in_force()) print_msg(true, "     Playing strength     %d Elo\n", strength_elo);
 }
 
 bool console_command(const char* line) {
@@ -196,6 +225,8 @@ bool console_command(const char* line) {
         print_help();
     } else if (starts_with(line, "makebook")) {
         make_book(line);
+    } else if (is("level") || starts_with(line, "level ")) {
+        set_console_level(line);
     } else if (is("new") || is("n")) {
         new_console_game();
     } else if (is("pgn")) {

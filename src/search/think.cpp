@@ -8,6 +8,7 @@
 #include "movegen/movegen.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/tt.h"
 #include "uci/options.h"
 #include "uci/timeman.h"
@@ -345,6 +346,7 @@ void think(Move& out) {
     extension_allowed = true;
     nodes = 0;
     search_node_limit = search_limits.nodes > 0 ? static_cast<uint64_t>(search_limits.nodes) : NO_NODE_LIMIT;
+    search_node_limit = level_node_limit(search_node_limit);
     search_stopped = false;
     single_reply = false;
     counted_depth = 0;
@@ -363,6 +365,7 @@ void think(Move& out) {
     out = Move{};
     if (max_iterative_depth >= 1) deepen(out);
     min_iterative_depth = configured_min_depth;
+    choose_level_move(out);
     end_move_time();
     // No iteration counted: the best root move found so far, else the first
     // legal move. A game that the root found decided keeps the empty move in

@@ -51,6 +51,9 @@ void search_test(const char* line) {
     // diagnostics do: on the processor clock, not the wall clock of play.
     search_clock_kind = ClockKind::PROCESS;
     start_time = read_clock();
+    // The test measures the whole search, whatever level the engine plays
+    // at; the configuration read after it sets the level again.
+    strength_elo = 0;
     Move best;
     think(best);
     read_config_file();

@@ -14,6 +14,7 @@
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/strength.h"
 #include "search/tt.h"
 #include "uci/new_game.h"
 #include "uci/options.h"
@@ -38,6 +39,9 @@ void uci_identify() {
     print_msg(true, "option name Ponder type check default false\n");
     print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
     if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
+    print_msg(true, "option name UCI_LimitStrength type check default %s\n", level_in_force() ? "true" : "false");
+    print_msg(true, "option name UCI_Elo type spin default %d min %d max %d\n", uci_elo_shown(), LEVEL_ELO_MIN,
+              LEVEL_ELO_MAX);
     print_msg(true, "option name Move Overhead type spin default %d min 0 max %d\n", move_overhead,
               MOVE_OVERHEAD_MAX);
     print_msg(true, "uciok\n");
@@ -144,8 +148,10 @@ void uci_setoption(const char* line) {
         const bool own_book = std::strcmp(word, "OwnBook") == 0;
         const bool ponder = std::strcmp(word, "Ponder") == 0;
         const bool lines = std::strcmp(word, "MultiPV") == 0;
+        const bool limit = std::strcmp(word, "UCI_LimitStrength") == 0;
+        const bool elo = std::strcmp(word, "UCI_Elo") == 0;
         const bool overhead = is_move_overhead(line, &pos, word);
-        if (!hash && !own_book && !ponder && !lines && !overhead) continue;
+        if (!hash && !own_book && !ponder && !lines && !limit && !elo && !overhead) continue;
         // The option needs two more tokens ("value" and the value itself);
         // a line that stops before them changes nothing.
         size_t after = pos;
@@ -160,6 +166,12 @@ void uci_setoption(const char* line) {
             set_check(use_book, words[1]);
         } else if (ponder) {
             set_check(ponder_option, words[1]);
+        } else if (limit) {
+            bool on = level_in_force();
+            set_check(on, words[1]);
+            if (on != level_in_force()) limit_strength(on);
+        } else if (elo) {
+            set_uci_elo(parse_int(words[1]));
         } else if (overhead) {
             const int n = parse_int(words[1]);
             move_overhead = n < 0 ? 0 : n > MOVE_OVERHEAD_MAX ? MOVE_OVERHEAD_MAX : n;

@@ -54,9 +54,10 @@ TEST(ShippedHelpFile, NamesEveryCommand) {
         // console
         "blind", "no blind", "board", "b", "no board", "book", "no book", "config", "c", "console", "force", "f",
         "game", "help", "h", "makebook", "new", "n", "pgn", "play", "p", "quit", "q", "replay", "r", "savegame",
+        "level",
         // UCI
         "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "register", "ucinewgame", "position", "go", "stop",
-        "ponderhit", "Ponder", "MultiPV", "Clear Hash", "Move Overhead",
+        "ponderhit", "Ponder", "MultiPV", "Clear Hash", "UCI_LimitStrength", "UCI_Elo", "Move Overhead",
         // debugging
         "C", "H", "K", "N", "P", "T", "S", "dump", "d", "evaluate", "e", "hhistory", "hposition", "htest", "limits",
         "moves", "m", "search", "test", "tree", "tt"};
@@ -71,7 +72,8 @@ TEST(ShippedConfigFile, GivesEveryKeyAtItsDefault) {
                           "use_null_move",       "use_pv",              "use_ttable",      "max_book_ply",
                           "max_iterative_depth", "max_search_time",     "min_iterative_depth", "ttable_size",
                           "time_in_console_mode", "black_book_path",    "lan_games_file_path", "pgn_games_file_path",
-                          "played_games_file_path", "start_position", "white_book_path"};
+                          "played_games_file_path", "start_position", "white_book_path", "strength_elo",
+                          "strength_seed"};
     const std::vector<std::string> lines = lines_of(file);
     for (const char* key : keys) {
         int found = 0;

@@ -1,0 +1,55 @@
+// Play at a chosen strength: the options UCI_LimitStrength and UCI_Elo, the
+// console's "level" and the configuration's strength_elo.
+//
+// A level weakens the engine at the root alone, never inside the search, so
+// that at full strength nothing of it runs:
+// - a shorter horizon: each search gets a deepest iteration and a budget of
+//   nodes that grow with the level; the budget varies from move to move
+//   (0.7 to 1.4 times the level's), so that now and then it looks less far;
+// - now and then a worse move: with the level's chance of a mistake, the
+//   other root moves are scored at the depth of the search's last
+//   iteration, and one of the best of those that lose at most the level's
+//   largest loss is played, a small loss being the likeliest.
+// A mate in one is always played, a mate found is never given away, a move
+// that loses more than the largest loss (a piece, at the low levels; mate)
+// is never chosen, and the search itself answers "stop", "isready" and
+// "ponderhit", searches the moves of "searchmoves" only and shows its lines
+// as at full strength. A weak level thus answers at once: its budget, not
+// the clock, ends its search.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+constexpr int LEVEL_ELO_MIN = 600;
+// From this Elo on the engine plays at full strength.
+constexpr int LEVEL_ELO_MAX = 1900;
+constexpr int LEVEL_ELO_DEFAULT = 1500;
+
+// The level in force is the setting strength_elo (frontend/config.h), set
+// by the options and by "level" too; its choices draw from strength_seed.
+// The value of the option UCI_Elo, 0 until a GUI or "level" gives one.
+extern int uci_elo;
+
+// A level weakens the play.
+bool level_in_force();
+// The value "uci" shows for UCI_Elo: the option's, else the level of the
+// configuration, else LEVEL_ELO_DEFAULT.
+int uci_elo_shown();
+// An Elo of a GUI or of "level", brought into LEVEL_ELO_MIN..LEVEL_ELO_MAX.
+int clamp_level_elo(int elo);
+
+// UCI_LimitStrength: on, the level of UCI_Elo; off, full strength.
+void limit_strength(bool on);
+// UCI_Elo: remembered, and in force at once while the strength is limited.
+void set_uci_elo(int elo);
+// The console's "level <elo>": the level, and the value of UCI_Elo.
+void set_level(int elo);
+
+// For think, before the search: the node limit of the search (the given
+// one, or the level's budget when lower).
+uint64_t level_node_limit(uint64_t given);
+// For think, after the search: at a level, replaces the search's move by
+// the level's choice, and the counted line and score by its own.
+void choose_level_move(Move& out);
