@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lines fen config pgn book lan
 FUZZ_DIR := $(CURDIR)/build-fuzz
 
-.PHONY: all build run test install bench bench-compare match windows sanitize fuzz clean
+.PHONY: all build run test install bench bench-compare match calibrate windows sanitize fuzz clean
 
 all: build
 
@@ -74,6 +74,14 @@ match: build
 	    $(if $(OPTIONS1),--options1 $(OPTIONS1)) $(if $(OPTIONS2),--options2 $(OPTIONS2)) \
 	    --tc '$(TC)' --games $(GAMES) --concurrency $(CONCURRENCY) --openings '$(OPENINGS)' \
 	    $(if $(PGN),--pgn '$(PGN)')
+
+# The calibration of the playing levels against Stockfish (tools/calibrate.py),
+# at TC with CONCURRENCY games at once; CALIBRATE_ARGS adds its arguments
+# (such as --levels 1400 --order-levels --full-anchors --games 20).
+CALIBRATE_ARGS ?=
+calibrate: build
+	python3 tools/calibrate.py --engine '$(ENGINE1)' --dir '$(DIR1)' --tc '$(TC)' --concurrency $(CONCURRENCY) \
+	    $(CALIBRATE_ARGS)
 
 # The whole suite against a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer; a finding aborts the process, which fails the

@@ -30,6 +30,7 @@ import match  # noqa: E402
 from chess_rules import Position  # noqa: E402
 
 MATCH = os.path.join(TOOLS, "match.py")
+CALIBRATE = os.path.join(TOOLS, "calibrate.py")
 FAKE = os.path.join(HERE, "fake_engine.py")
 KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 
@@ -295,6 +296,18 @@ class RunnerTest(unittest.TestCase):
         out = self.check_tarvo_match("--engine2", stockfish, "--options2", "UCI_LimitStrength=true",
                                      "UCI_Elo=1350", "Threads=1", "Hash=16")
         self.assertIn("Engine 2: Stockfish", out)
+
+    def test_calibration_prints_its_table(self):
+        # The order series alone, which needs no anchor: two quick games.
+        binary = self.tarvo_dir()
+        pgn_dir = os.path.join(self.scratch, "games")
+        done = subprocess.run([sys.executable, CALIBRATE, "--engine", binary, "--dir", self.scratch, "--levels",
+                               "--order-levels", "600", "--full-anchors", "--order-games", "2", "--tc", "2+0.05",
+                               "--concurrency", "2", "--pgn-dir", pgn_dir], capture_output=True, text=True,
+                              timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertRegex(done.stdout, r"\n\| 600 \| 800 \| 2 \| \d-\d-\d \| \d+\.\d% \| [^|]+ \| none \|\n")
+        self.assertEqual(len(replay_pgn(os.path.join(pgn_dir, "level600-level800.pgn"))), 2)
 
 
 if __name__ == "__main__":
