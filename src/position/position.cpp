@@ -2,33 +2,33 @@
 #include "eval/piece_square.h"
 #include "position/position.h"
 
-int board[120];
-int moved[120];
-int* pieces_ptr[120];
-int pieces[2][17];
-int pieces_number[2];
-int king_square[2];
-uint64_t piece_bits[16];
-uint64_t off_board_bits;
-int piece_square_sum[2];
-int piece_count;
-int start_piece_count;
-int active_color = WHITE;
+THREAD_OWNED int board[120];
+THREAD_OWNED int moved[120];
+THREAD_OWNED int* pieces_ptr[120];
+THREAD_OWNED int pieces[2][17];
+THREAD_OWNED int pieces_number[2];
+THREAD_OWNED int king_square[2];
+THREAD_OWNED uint64_t piece_bits[16];
+THREAD_OWNED uint64_t off_board_bits;
+THREAD_OWNED int piece_square_sum[2];
+THREAD_OWNED int piece_count;
+THREAD_OWNED int start_piece_count;
+THREAD_OWNED int active_color = WHITE;
 int computer_color = BLACK;
 int result;
-int game_ply;
-int search_ply;
-int castle_status[HISTORY_SIZE];
-int ep_square[HISTORY_SIZE];
-int halfmove;
-int fullmove = 1;
-int halfmove_stack[HISTORY_SIZE];
-int halfmove_before[HISTORY_SIZE];
-uint64_t h_position;
-uint64_t h_position_history[HISTORY_SIZE];
-Move game_moves[HISTORY_SIZE];
-int repeats;
-int game_phase;
+THREAD_OWNED int game_ply;
+THREAD_OWNED int search_ply;
+THREAD_OWNED int castle_status[HISTORY_SIZE];
+THREAD_OWNED int ep_square[HISTORY_SIZE];
+THREAD_OWNED int halfmove;
+THREAD_OWNED int fullmove = 1;
+THREAD_OWNED int halfmove_stack[HISTORY_SIZE];
+THREAD_OWNED int halfmove_before[HISTORY_SIZE];
+THREAD_OWNED uint64_t h_position;
+THREAD_OWNED uint64_t h_position_history[HISTORY_SIZE];
+THREAD_OWNED Move game_moves[HISTORY_SIZE];
+THREAD_OWNED int repeats;
+THREAD_OWNED int game_phase;
 
 void build_piece_lists() {
     pieces_number[BLACK] = 0;

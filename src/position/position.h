@@ -124,33 +124,40 @@ inline constexpr int castle_rights_mask[2] = {0x0C, 0x03};
 inline constexpr int castled_mask[2] = {0xC0, 0x30};
 inline constexpr int castle_keep_mask[2] = {0xFC, 0xF3};
 
+// The position and the search's working state belong to the thread that
+// searches: every searching thread has its own copy, at a fixed place in its
+// thread-local block (search/threads.h lists what a thread owns and what the
+// threads share). constinit: nothing to initialise at run time, so that an
+// access costs what an access to a plain global does.
+#define THREAD_OWNED constinit thread_local
+
 // The position.
-extern int board[120];
-extern int moved[120];
-extern int* pieces_ptr[120];
-extern int pieces[2][17];
-extern int pieces_number[2];
-extern int king_square[2];
+extern THREAD_OWNED int board[120];
+extern THREAD_OWNED int moved[120];
+extern THREAD_OWNED int* pieces_ptr[120];
+extern THREAD_OWNED int pieces[2][17];
+extern THREAD_OWNED int pieces_number[2];
+extern THREAD_OWNED int king_square[2];
 // The squares of the listed pieces of each piece code, one bit per square
 // (entry EMPTY unused), and the sum of piece_square_value (eval/piece_square.h)
 // over each colour's listed pieces: set by build_piece_lists and kept up to
 // date by make_move and unmake_move.
-extern uint64_t piece_bits[16];
+extern THREAD_OWNED uint64_t piece_bits[16];
 // Board squares left off the board by the set-up (an unknown FEN letter):
 // they block every ray. Set by build_piece_lists; moves never change them.
-extern uint64_t off_board_bits;
-extern int piece_square_sum[2];
-extern int piece_count;
-extern int start_piece_count;
-extern int active_color;
+extern THREAD_OWNED uint64_t off_board_bits;
+extern THREAD_OWNED int piece_square_sum[2];
+extern THREAD_OWNED int piece_count;
+extern THREAD_OWNED int start_piece_count;
+extern THREAD_OWNED int active_color;
 extern int computer_color;
 extern int result;
-extern int game_ply;
-extern int search_ply;
-extern int castle_status[HISTORY_SIZE];
-extern int ep_square[HISTORY_SIZE];
-extern int halfmove;
-extern int fullmove;
+extern THREAD_OWNED int game_ply;
+extern THREAD_OWNED int search_ply;
+extern THREAD_OWNED int castle_status[HISTORY_SIZE];
+extern THREAD_OWNED int ep_square[HISTORY_SIZE];
+extern THREAD_OWNED int halfmove;
+extern THREAD_OWNED int fullmove;
 // Two saved copies of the fifty-move counter, both written by make_move.
 // halfmove_stack, indexed by search_ply, belongs to the search: unmake_move
 // restores halfmove from it. Every move made outside a search shares one
@@ -159,13 +166,13 @@ extern int fullmove;
 // halfmove_before, indexed by game_ply, belongs to the game: undo_game_move
 // (the console's "replay") reads it to give a game move taken back its own
 // counter back.
-extern int halfmove_stack[HISTORY_SIZE];
-extern int halfmove_before[HISTORY_SIZE];
-extern uint64_t h_position;
-extern uint64_t h_position_history[HISTORY_SIZE];
-extern Move game_moves[HISTORY_SIZE];
-extern int repeats;
-extern int game_phase;
+extern THREAD_OWNED int halfmove_stack[HISTORY_SIZE];
+extern THREAD_OWNED int halfmove_before[HISTORY_SIZE];
+extern THREAD_OWNED uint64_t h_position;
+extern THREAD_OWNED uint64_t h_position_history[HISTORY_SIZE];
+extern THREAD_OWNED Move game_moves[HISTORY_SIZE];
+extern THREAD_OWNED int repeats;
+extern THREAD_OWNED int game_phase;
 
 // Rebuilds both piece lists (and the sums and squares kept with them) from the board, in square order a1 .. h8.
 void build_piece_lists();

@@ -9,13 +9,13 @@
 #include "search/tt.h"
 #include "uci/timeman.h"
 
-Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-int pv_length[MAX_SEARCH_PLY];
-uint64_t nodes;
-uint64_t search_node_limit = NO_NODE_LIMIT;
-bool time_up;
-bool search_stopped;
-bool score_dropped;
+THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
+THREAD_OWNED uint64_t nodes;
+THREAD_OWNED uint64_t search_node_limit = NO_NODE_LIMIT;
+THREAD_OWNED bool time_up;
+THREAD_OWNED bool search_stopped;
+THREAD_OWNED bool score_dropped;
 bool extension_allowed;
 bool (*poll_input)() = nullptr;
 

@@ -7,26 +7,26 @@
 
 #include "position/position.h"
 
-extern Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-extern int pv_length[MAX_SEARCH_PLY];
-extern uint64_t nodes;
+extern THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+extern THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
+extern THREAD_OWNED uint64_t nodes;
 // The node limit of the running search ("go nodes"); no limit by default.
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
-extern uint64_t search_node_limit;
+extern THREAD_OWNED uint64_t search_node_limit;
 // Cleared by deepen before each iteration; set by a clock check or count_node, after which every node returns at once.
-extern bool time_up;
+extern THREAD_OWNED bool time_up;
 // Set with time_up when a limit that holds in every iteration stopped the
 // search (the hard time bound, the node limit, "stop"): no iteration follows.
-extern bool search_stopped;
+extern THREAD_OWNED bool search_stopped;
 // Cleared by deepen before each iteration; set by search_root when a new best root move scores over 50 below last_score.
-extern bool score_dropped;
+extern THREAD_OWNED bool score_dropped;
 // Set by think for each search; cleared by take_time_extension once the turn's extension is spent (a fixed move time has none).
 extern bool extension_allowed;
 // Cleared by think for each search; set by search_root when the root has one legal move, which ends the deepening.
 extern bool single_reply;
 // Cleared by deepen before each iteration; set when a stopped iteration finished too few root moves to count.
 extern bool iteration_discarded;
-extern int iterative_depth;
+extern THREAD_OWNED int iterative_depth;
 extern int last_score;
 // The last iteration that counted: its depth (0: none) and the search's own
 // line, kept before the line is rebuilt from the table.

@@ -12,7 +12,7 @@
 #include "uci/options.h"
 #include "uci/timeman.h"
 
-int iterative_depth;
+THREAD_OWNED int iterative_depth;
 int last_score;
 bool single_reply;
 bool iteration_discarded;
