@@ -161,7 +161,7 @@ int search_root(int depth) { return search_root_line(depth, true); }
 
 void pv_from_tt(int n) {
     if (n == 0) return;
-    const TTEntry& e = tt_slot();
+    const TTEntry e = tt_slot();
     if (e.key != h_position) return;
     Move m;
     if (!find_legal_move(e.move, m)) return;
