@@ -25,6 +25,7 @@ int max_search_time;
 int min_iterative_depth;
 int ttable_size;
 int time_in_console_mode;
+int threads = 1;
 char black_book_path[TEXT_SETTING_SIZE];
 char lan_games_file_path[TEXT_SETTING_SIZE];
 char pgn_games_file_path[TEXT_SETTING_SIZE];
@@ -51,7 +52,7 @@ const FlagKey flag_keys[] = {
 const IntKey int_keys[] = {
     {"max_iterative_depth", &max_iterative_depth, 30}, {"max_search_time", &max_search_time, 3600000},
     {"min_iterative_depth", &min_iterative_depth, 4},  {"ttable_size", &ttable_size, 64},
-    {"time_in_console_mode", &time_in_console_mode, 5000},
+    {"time_in_console_mode", &time_in_console_mode, 5000}, {"threads", &threads, 1},
 };
 
 const TextKey text_keys[] = {

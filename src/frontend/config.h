@@ -21,6 +21,8 @@ extern int max_search_time;
 extern int min_iterative_depth;
 extern int ttable_size;
 extern int time_in_console_mode;
+// Threads of a search (1 to 64); 1 when the file does not give it.
+extern int threads;
 extern char black_book_path[TEXT_SETTING_SIZE];
 extern char lan_games_file_path[TEXT_SETTING_SIZE];
 extern char pgn_games_file_path[TEXT_SETTING_SIZE];

@@ -1,4 +1,8 @@
-// Constant tables, the global position and the piece-list rebuild.
+// Constant tables, the global position, the piece-list rebuild and the
+// copy of the position for another thread.
+#include <cstddef>
+#include <cstdint>
+
 #include "eval/piece_square.h"
 #include "position/position.h"
 
@@ -58,4 +62,78 @@ void build_piece_lists() {
             }
         }
     }
+}
+
+namespace {
+
+// A pointer of pieces_ptr or of a game move may be stale (an empty square)
+// or null: it is compared as an address, not as a pointer into the lists.
+int index_of_slot(const int* slot) {
+    const auto first = reinterpret_cast<uintptr_t>(&pieces[0][0]);
+    const auto at = reinterpret_cast<uintptr_t>(slot);
+    if (at < first || at >= first + sizeof pieces) return -1;
+    return static_cast<int>((at - first) / sizeof(int));
+}
+
+int* slot_of_index(int index) { return index < 0 ? nullptr : &pieces[0][0] + index; }
+
+template <typename T, size_t N>
+void copy_array(T (&to)[N], const T (&from)[N]) {
+    for (size_t i = 0; i < N; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+void copy_position_to(PositionCopy& c) {
+    copy_array(c.board, board);
+    copy_array(c.moved, moved);
+    for (int s = 0; s < 120; ++s) c.pieces_index[s] = index_of_slot(pieces_ptr[s]);
+    for (int colour = 0; colour < 2; ++colour) copy_array(c.pieces[colour], pieces[colour]);
+    copy_array(c.pieces_number, pieces_number);
+    copy_array(c.king_square, king_square);
+    copy_array(c.piece_bits, piece_bits);
+    c.off_board_bits = off_board_bits;
+    copy_array(c.piece_square_sum, piece_square_sum);
+    c.piece_count = piece_count;
+    c.start_piece_count = start_piece_count;
+    c.active_color = active_color;
+    c.game_ply = game_ply;
+    c.search_ply = search_ply;
+    copy_array(c.castle_status, castle_status);
+    copy_array(c.ep_square, ep_square);
+    c.halfmove = halfmove;
+    c.fullmove = fullmove;
+    copy_array(c.halfmove_stack, halfmove_stack);
+    copy_array(c.halfmove_before, halfmove_before);
+    c.h_position = h_position;
+    copy_array(c.h_position_history, h_position_history);
+    copy_array(c.game_moves, game_moves);
+    for (int i = 0; i < HISTORY_SIZE; ++i) c.captured_index[i] = index_of_slot(game_moves[i].captured_slot);
+}
+
+void set_position_from(const PositionCopy& c) {
+    copy_array(board, c.board);
+    copy_array(moved, c.moved);
+    for (int s = 0; s < 120; ++s) pieces_ptr[s] = slot_of_index(c.pieces_index[s]);
+    for (int colour = 0; colour < 2; ++colour) copy_array(pieces[colour], c.pieces[colour]);
+    copy_array(pieces_number, c.pieces_number);
+    copy_array(king_square, c.king_square);
+    copy_array(piece_bits, c.piece_bits);
+    off_board_bits = c.off_board_bits;
+    copy_array(piece_square_sum, c.piece_square_sum);
+    piece_count = c.piece_count;
+    start_piece_count = c.start_piece_count;
+    active_color = c.active_color;
+    game_ply = c.game_ply;
+    search_ply = c.search_ply;
+    copy_array(castle_status, c.castle_status);
+    copy_array(ep_square, c.ep_square);
+    halfmove = c.halfmove;
+    fullmove = c.fullmove;
+    copy_array(halfmove_stack, c.halfmove_stack);
+    copy_array(halfmove_before, c.halfmove_before);
+    h_position = c.h_position;
+    copy_array(h_position_history, c.h_position_history);
+    copy_array(game_moves, c.game_moves);
+    for (int i = 0; i < HISTORY_SIZE; ++i) game_moves[i].captured_slot = slot_of_index(c.captured_index[i]);
 }

@@ -177,6 +177,39 @@ extern THREAD_OWNED int game_phase;
 // Rebuilds both piece lists (and the sums and squares kept with them) from the board, in square order a1 .. h8.
 void build_piece_lists();
 
+// A copy of the position and its game history, for another searching
+// thread to set up the same position in its own globals. The pointers into
+// the piece lists are kept as list indexes (slot_index), since each thread
+// has lists of its own.
+struct PositionCopy {
+    int board[120];
+    int moved[120];
+    int pieces_index[120];  // slot_index of pieces_ptr, -1 for none
+    int pieces[2][17];
+    int pieces_number[2];
+    int king_square[2];
+    uint64_t piece_bits[16];
+    uint64_t off_board_bits;
+    int piece_square_sum[2];
+    int piece_count;
+    int start_piece_count;
+    int active_color;
+    int game_ply;
+    int search_ply;
+    int castle_status[HISTORY_SIZE];
+    int ep_square[HISTORY_SIZE];
+    int halfmove;
+    int fullmove;
+    int halfmove_stack[HISTORY_SIZE];
+    int halfmove_before[HISTORY_SIZE];
+    uint64_t h_position;
+    uint64_t h_position_history[HISTORY_SIZE];
+    Move game_moves[HISTORY_SIZE];
+    int captured_index[HISTORY_SIZE];  // slot_index of each game move's captured_slot, -1 for none
+};
+void copy_position_to(PositionCopy& copy);
+void set_position_from(const PositionCopy& copy);
+
 // Index of a list entry, colour * 17 + entry number: a stable name for an entry.
 inline int slot_index(const int* slot) { return static_cast<int>(slot - &pieces[0][0]); }
 

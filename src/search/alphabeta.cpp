@@ -54,6 +54,8 @@ bool hard_limit_reached(int64_t elapsed) {
 // up to min_iterative_depth only the hard limits count; after them the time
 // for the move does too.
 bool alpha_beta_must_stop() {
+    if (is_helper_thread) return helper_must_stop();
+    publish_repetition_rule();
     const int64_t elapsed = elapsed_ms();
     if (hard_limit_reached(elapsed)) return true;
     return iterative_depth > min_iterative_depth && elapsed > time_for_move && !take_time_extension();
@@ -290,7 +292,7 @@ int quiesce(int alpha, int beta) {
     // The quiescence search has no depth bound, and a position crowded with
     // pieces that attack each other can keep it busy for long: the hard
     // limits are polled here too.
-    if ((nodes & 16383) == 0 && hard_limit_reached(elapsed_ms())) {
+    if ((nodes & 16383) == 0 && (is_helper_thread ? helper_must_stop() : hard_limit_reached(elapsed_ms()))) {
         time_up = true;
         return 0;
     }

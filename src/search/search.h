@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "position/position.h"
+#include "search/threads.h"
 
 extern THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 extern THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
@@ -44,9 +45,10 @@ extern int last_thinking_move;
 extern bool (*poll_input)();
 
 // Counts a node about to be searched; at the node limit it stops the search
-// instead (the count then holds exactly the limit).
+// instead (the count then holds exactly the limit). With helper threads the
+// limit is the thread's share of the budget, extended while it lasts.
 inline bool count_node() {
-    if (nodes >= search_node_limit) {
+    if (nodes >= search_node_limit && !take_nodes()) {
         time_up = true;
         search_stopped = true;
         return false;
@@ -79,6 +81,9 @@ int quiesce(int alpha, int beta);
 
 int search_root(int depth);
 void think(Move& out);
+// The search of a helper thread (number 1 and up), on the position it has
+// set up: iteration after iteration until the main thread stops it.
+void helper_search(int helper_number);
 void pv_from_tt(int n);
 void print_thinking(int score);
 // The thinking line of the last iteration that counted, with the search's

@@ -159,6 +159,79 @@ int search_root_line(int depth, bool first_line) {
 
 int search_root(int depth) { return search_root_line(depth, true); }
 
+namespace {
+
+// The root moves of "go searchmoves" (all moves without it), in their order.
+int keep_listed_root_moves(Move* list, int count) {
+    const int listed = search_limits.searchmoves_count;
+    if (listed == 0) return count;
+    int kept = 0;
+    for (int i = 1; i <= count; ++i)
+        for (int k = 0; k < listed; ++k)
+            if (search_limits.searchmoves[k] == list[i].code) {
+                list[++kept] = list[i];
+                break;
+            }
+    return kept;
+}
+
+// A helper's root search of one iteration: the moves the search may play,
+// searched as the main thread's first line searches them; each new best
+// move goes into the table, where the main thread finds it. Nothing is
+// printed and nothing of the game is decided.
+void search_root_as_helper(int depth) {
+    pv_length[1] = 1;
+    search_ply = 1;
+    const int table_move = use_ttable ? tt_probe(depth, -INFINITY_SCORE, INFINITY_SCORE).move : 0;
+    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
+    const int child_depth = depth - 1 + (in_check ? 1 : 0);
+    MoveList list;
+    const int count = keep_listed_root_moves(list, generate_moves(list, false));
+    score_moves(list, count, table_move);
+    int best = -INFINITY_SCORE;
+    MovePicker picker(list, count);
+    while (const int i = picker.next()) {
+        const Move& m = list[i];
+        make_move(m);
+        search_ply = 2;
+        if (!move_keeps_king_safe(m, in_check)) {
+            take_back(m, 1);
+            continue;
+        }
+        if (!count_node()) {
+            take_back(m, 1);
+            return;
+        }
+        const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -best, use_null_move);
+        take_back(m, 1);
+        if (time_up) return;
+        if (score > best) {
+            best = score;
+            if (use_history) add_history(m, depth);
+            if (use_killers) add_killer(1, m.code, score);
+            if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
+            update_pv(1, m);
+        }
+    }
+}
+
+}  // namespace
+
+void helper_search(int helper_number) {
+    reset_ordering();
+    std::memset(PV, 0, sizeof PV);
+    // Every other helper runs one iteration ahead of the main thread.
+    const int first_depth = 1 + (helper_number & 1);
+    for (int d = first_depth; d <= max_iterative_depth && !search_stop_requested(); ++d) {
+        iterative_depth = d;
+        time_up = false;
+        follow_pv = use_pv;
+        search_root_as_helper(d);
+        if (time_up) return;
+        reset_killer_scores();
+    }
+}
+
 void pv_from_tt(int n) {
     if (n == 0) return;
     const TTEntry e = tt_slot();
@@ -186,7 +259,7 @@ void print_line(int depth, int score, const Move* line, int length, int line_num
     const bool mate = score >= MATE_THRESHOLD || score <= -MATE_THRESHOLD;
     const int m = score >= MATE_THRESHOLD ? (MATE_SCORE - score) / 2 : (-MATE_SCORE - score) / 2;
     const unsigned long long fill = tt_fill_rate();
-    const unsigned long long count = nodes;
+    const unsigned long long count = search_nodes();
     if (uci_mode) {
         const long long nps = t > 0 ? to_integer(static_cast<double>(count) / t) : 0;
         const long long ms = to_integer(t * 1000.0);
@@ -344,7 +417,8 @@ void think(Move& out) {
     plan_move_time();
     extension_allowed = true;
     nodes = 0;
-    search_node_limit = search_limits.nodes > 0 ? static_cast<uint64_t>(search_limits.nodes) : NO_NODE_LIMIT;
+    const bool helped = search_with_helpers && prepare_search_threads() > 1;
+    share_node_limit(search_limits.nodes > 0 ? static_cast<uint64_t>(search_limits.nodes) : NO_NODE_LIMIT, helped);
     search_stopped = false;
     single_reply = false;
     counted_depth = 0;
@@ -361,7 +435,11 @@ void think(Move& out) {
     const int depth_limit = search_limits.depth;
     if (depth_limit > 0 && min_iterative_depth > depth_limit) min_iterative_depth = depth_limit;
     out = Move{};
-    if (max_iterative_depth >= 1) deepen(out);
+    if (max_iterative_depth >= 1) {
+        if (helped) start_helpers();
+        deepen(out);
+        stop_helpers();
+    }
     min_iterative_depth = configured_min_depth;
     end_move_time();
     // No iteration counted: the best root move found so far, else the first

@@ -6,6 +6,7 @@
 
 #include "frontend/config.h"
 #include "frontend/platform.h"
+#include "search/threads.h"
 
 TTSlot* ttable = nullptr;
 uint64_t tt_entries = 1;
@@ -79,7 +80,12 @@ void tt_clear() {
     tt_dirty.store(false, std::memory_order_relaxed);
 }
 
-uint64_t tt_fill_rate() { return tt_address * 100 / tt_entries; }
+// Two threads may fill the same slot at once and both count it: the sum is
+// never shown above a full table.
+uint64_t tt_fill_rate() {
+    const uint64_t rate = filled_slots() * 100 / tt_entries;
+    return rate > 100 ? 100 : rate;
+}
 
 void tt_store(int depth, int type, int score, int move) {
     TTSlot& slot = tt_slot_of(h_position);

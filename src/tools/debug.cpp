@@ -52,7 +52,9 @@ void search_test(const char* line) {
     search_clock_kind = ClockKind::PROCESS;
     start_time = read_clock();
     Move best;
+    search_with_helpers = false;
     think(best);
+    search_with_helpers = true;
     read_config_file();
     if (use_ttable && !ttable && !tt_allocate()) quit_without_table();
     print_search_timing();

@@ -14,6 +14,7 @@
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/new_game.h"
 #include "uci/options.h"
@@ -38,6 +39,7 @@ void uci_identify() {
     print_msg(true, "option name Ponder type check default false\n");
     print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
     if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
+    print_msg(true, "option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
     print_msg(true, "uciok\n");
 }
 
@@ -131,7 +133,8 @@ void uci_setoption(const char* line) {
         const bool own_book = std::strcmp(word, "OwnBook") == 0;
         const bool ponder = std::strcmp(word, "Ponder") == 0;
         const bool lines = std::strcmp(word, "MultiPV") == 0;
-        if (!hash && !own_book && !ponder && !lines) continue;
+        const bool thread_count = std::strcmp(word, "Threads") == 0;
+        if (!hash && !own_book && !ponder && !lines && !thread_count) continue;
         // The option needs two more tokens ("value" and the value itself);
         // a line that stops before them changes nothing.
         size_t after = pos;
@@ -146,6 +149,11 @@ void uci_setoption(const char* line) {
             set_check(use_book, words[1]);
         } else if (ponder) {
             set_check(ponder_option, words[1]);
+        } else if (thread_count) {
+            // The threads are made ready now, between searches, so that
+            // the next search does not wait for them.
+            threads = clamp_threads(parse_int(words[1]));
+            prepare_search_threads();
         } else {
             const int n = parse_int(words[1]);
             multi_pv = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;

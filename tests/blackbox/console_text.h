@@ -59,6 +59,9 @@ inline std::string config_text(const ConfigView& c) {
 
 inline std::string unknown_input(const std::string& line) { return "\n   ERROR : Unknown input : " + line + "\n"; }
 
+// The options "uci" announces after those of the table, whatever the settings.
+inline const std::string ENGINE_OPTIONS = "option name Threads type spin default 1 min 1 max 64\n";
+
 // The reply to "uci" sent at the console's prompt, with the table in use:
 // the prompt's line is ended first, so that "id name" starts a line.
 inline std::string uci_reply(int hash_mb, bool own_book) {
@@ -66,7 +69,7 @@ inline std::string uci_reply(int hash_mb, bool own_book) {
            std::to_string(hash_mb) + " min 4 max 1024\noption name OwnBook type check default " +
            (own_book ? "true" : "false") +
            "\noption name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
-           "option name Clear Hash type button\nuciok\n";
+           "option name Clear Hash type button\n" + ENGINE_OPTIONS + "uciok\n";
 }
 
 inline const std::string FORCED_ON = "\n   Tarvo is in forced mode.\n";

@@ -9,6 +9,7 @@
 
 #include "process.h"
 #include "referee.h"
+#include "console_text.h"
 #include "tarvo_runner.h"
 #include "transcript.h"
 
@@ -46,7 +47,7 @@ TEST_P(UciIdentify, AnswersWithIdsOptionsAndUciokWithoutPrompt) {
     dir.set_key("ttable_size", c.ttable_size);
     dir.set_key("use_book", c.use_book);
     const RunResult r = dir.run("uci\nquit\nisready\n");
-    EXPECT_EQ(r.out, startup_text() + PROMPT + UCI_ANSWER_HEAD + c.options + "uciok\n");
+    EXPECT_EQ(r.out, startup_text() + PROMPT + UCI_ANSWER_HEAD + c.options + ENGINE_OPTIONS + "uciok\n");
     EXPECT_EQ(r.status, 0);
 }
 
