@@ -15,6 +15,7 @@
 #include "frontend/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "tools/pgn.h"
 #include "tools/savegame.h"
@@ -157,6 +158,8 @@ void print_config() {
     print_msg(true, "   Openings book        %s\n", yes_no(use_book));
     print_msg(true, "     Log informations     %3s", yes_no(use_log));
     print_msg(true, "   Time in console mode %d s\n", time_in_console_mode / 1000);
+    // Shown when the search is not the main thread's alone.
+    if (clamp_threads(threads) > 1) print_msg(true, "     Threads              %3d\n", clamp_threads(threads));
 }
 
 bool console_command(const char* line) {
