@@ -30,7 +30,7 @@ THREAD_OWNED int halfmove_stack[HISTORY_SIZE];
 THREAD_OWNED int halfmove_before[HISTORY_SIZE];
 THREAD_OWNED uint64_t h_position;
 THREAD_OWNED uint64_t h_position_history[HISTORY_SIZE];
-THREAD_OWNED Move game_moves[HISTORY_SIZE];
+THREAD_OWNED Move game_moves[HISTORY_SIZE] = {};
 THREAD_OWNED int repeats;
 THREAD_OWNED int game_phase;
 

@@ -9,7 +9,7 @@
 #include "search/tt.h"
 #include "uci/timeman.h"
 
-THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY] = {};
 THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
 THREAD_OWNED uint64_t nodes;
 THREAD_OWNED uint64_t search_node_limit = NO_NODE_LIMIT;

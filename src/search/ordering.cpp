@@ -7,7 +7,7 @@
 #include "search/ordering.h"
 #include "search/search.h"
 
-THREAD_OWNED KillerSlot killers[MAX_SEARCH_PLY];
+THREAD_OWNED KillerSlot killers[MAX_SEARCH_PLY] = {};
 THREAD_OWNED int history_table[120][120];
 THREAD_OWNED int history_max;
 THREAD_OWNED bool follow_pv;

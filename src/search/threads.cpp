@@ -6,7 +6,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "eval/eval.h"
@@ -98,9 +97,11 @@ void helper_main(int index, uint64_t first_number) {
 bool add_helper() {
     Helper& h = helpers[helper_count];
     h.leave = false;
+    // The system may refuse a thread (std::system_error): the search then
+    // has the threads it got.
     try {
         h.thread = std::thread(helper_main, helper_count, search_number);
-    } catch (const std::system_error&) {
+    } catch (...) {
         return false;
     }
     ++helper_count;
