@@ -283,7 +283,7 @@ int fuzz_fen(const uint8_t* data, size_t size) {
     if (captures_for(active_color) > 10 || captures_for(active_color ^ 1) > 10) return model_is_consistent() ? 0 : 1;
     max_iterative_depth = 1;
     Move best;
-    start_time = read_clock();
+    time_plan.start_time = read_clock();
     think(best);
     search_ply = 0;
     if (best.code != 0) {
