@@ -398,4 +398,33 @@ TEST(InputLines, APositionLineTooLongIsRefusedWhole) {
               BANNER + PROMPT + "\n   ERROR : " + refusal + PROMPT + "\n   The game list is empty.\n" + PROMPT + "\n");
 }
 
+// The CR of a CR LF line end is no character of the line: a position line
+// of exactly 8191 characters is read whatever ends it, one of 8192 is
+// refused whatever ends it.
+TEST(InputLines, TheLineEndNeverCountsTowardTheLength) {
+    const std::string moves = "position startpos moves e2e4";
+    const std::string longest = moves + std::string(8191 - moves.size(), ' ');
+    ASSERT_EQ(longest.size(), 8191u);
+    for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+        TarvoDir dir;
+        const std::string e = end;
+        const RunResult read = dir.run("uci" + e + longest + e + "go depth 1" + e + "quit" + e);
+        EXPECT_EQ(read.status, 0) << after_uciok(read.out);
+        const std::string out = after_uciok(read.out);
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+        EXPECT_TRUE(legal_after(START, {"e2e4"}, only_bestmove(out))) << out;
+        const RunResult refused = dir.run("uci" + e + longest + " " + e + "go depth 1" + e + "quit" + e);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(after_uciok(refused.out),
+                  "info string ERROR : The position line is longer than 8191 characters.\n");
+        // At the console the line is refused or read alike.
+        dir.set_key("show_board", "no");
+        const RunResult console = dir.run("force" + e + longest + e + "game" + e + "quit" + e);
+        EXPECT_EQ(console.status, 0);
+        EXPECT_EQ(console.out, BANNER + PROMPT + "\n   Tarvo is in forced mode.\n" + PROMPT + PROMPT + "\n 1 e2-e4 \n" +
+                                   PROMPT + "\n");
+    }
+}
+
 }  // namespace
