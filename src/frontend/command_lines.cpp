@@ -1,6 +1,8 @@
 #include "frontend/command_lines.h"
 
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "frontend/output.h"
 #include "frontend/quit.h"
@@ -13,13 +15,26 @@ bool input_line_too_long = false;
 namespace {
 
 // Lines read during a search, to be handled after its bestmove, in order.
-// When the store is full an analysis ends as on "stop" (a "stop" behind the
-// kept lines could otherwise never be read) and a timed search reads no
-// more; the rest of the input then waits on standard input, behind these.
-constexpr int PENDING_LINES = 64;
-InputLine pending[PENDING_LINES];
-int pending_first = 0;
-int pending_count = 0;
+// The store grows as lines come (at the search's look at the input, never
+// in its own work), up to KEPT_BYTES_MOST bytes: a GUI never sends so much
+// during one search. Beyond that an analysis ends as on "stop" (a "stop"
+// behind the kept lines could otherwise never be read) and a timed search
+// reads no more; the rest of the input then waits on standard input,
+// behind these.
+struct KeptLine {
+    std::string text;
+    bool too_long;
+};
+std::deque<KeptLine> kept_lines;
+size_t kept_bytes = 0;
+constexpr size_t KEPT_BYTES_MOST = size_t{64} << 20;
+
+size_t bytes_of(const KeptLine& line) { return sizeof line + line.text.size(); }
+
+void keep_line(const InputLine& line) {
+    kept_lines.push_back({line.text, line.too_long});
+    kept_bytes += bytes_of(kept_lines.back());
+}
 
 // The search has been told to stop (or met what counts as "stop"): an
 // analysis then gives its bestmove without waiting.
@@ -80,28 +95,29 @@ SearchRead act_on_search_line(const InputLine& line) {
 LineStatus wait_for_line(InputLine& line) { return read_line(line) ? LineStatus::LINE : LineStatus::END; }
 
 // Reads one line during a search, from next (poll_line, which takes only a
-// line that has arrived, or wait_for_line), into the store's next slot, and
-// acts on it.
+// line that has arrived, or wait_for_line), and acts on it.
 SearchRead take_search_line(LineStatus (*next)(InputLine&)) {
-    if (pending_count == PENDING_LINES) return SearchRead::STORE_FULL;
-    InputLine& slot = pending[(pending_first + pending_count) % PENDING_LINES];
-    const LineStatus status = next(slot);
+    if (kept_bytes >= KEPT_BYTES_MOST) return SearchRead::STORE_FULL;
+    static InputLine line;
+    const LineStatus status = next(line);
     if (status == LineStatus::NONE_YET) return SearchRead::NONE_YET;
     if (status == LineStatus::END) return SearchRead::END_OF_INPUT;
-    cut_to_command_line(slot);
-    log_input_line(slot.text);
-    const SearchRead read = act_on_search_line(slot);
-    if (read == SearchRead::KEPT) ++pending_count;
+    cut_to_command_line(line);
+    log_input_line(line.text);
+    const SearchRead read = act_on_search_line(line);
+    if (read == SearchRead::KEPT) keep_line(line);
     return read;
 }
 
 }  // namespace
 
 bool read_input_line() {
-    if (pending_count > 0) {
-        use_line(pending[pending_first]);
-        pending_first = (pending_first + 1) % PENDING_LINES;
-        --pending_count;
+    if (!kept_lines.empty()) {
+        const KeptLine& kept = kept_lines.front();
+        copy_text(input_line, sizeof input_line, kept.text.c_str());
+        input_line_too_long = kept.too_long;
+        kept_bytes -= bytes_of(kept);
+        kept_lines.pop_front();
         return true;
     }
     static InputLine line;
