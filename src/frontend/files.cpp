@@ -86,9 +86,7 @@ void find_program_folders() {
 }
 
 void data_file_path(const char* relative, char* path, size_t cap) {
-    if (!is_readable_file(relative) && data_folder[0] != '\0' && join(data_folder, relative, path, cap) &&
-        is_readable_file(path))
-        return;
+    if (!is_readable_file(relative) && data_folder[0] != '\0' && join(data_folder, relative, path, cap)) return;
     copy_text(path, cap, relative);
 }
 

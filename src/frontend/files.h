@@ -1,8 +1,9 @@
 // Where the engine finds its files, whatever its working directory.
 // Its configuration, help file and books: in the working directory first,
 // else in its installed data folder (share/tarvo beside the bin/ folder
-// that holds the program; under Windows the program's own folder).
-// Relative paths in a configuration found in the data folder are read
+// that holds the program; under Windows the program's own folder); a file
+// that is in neither is looked for, and named, in the data folder when there
+// is one. Relative paths in a configuration found in the data folder are read
 // against that folder. Its log and diagnostic files: in log/ of the working
 // directory, else in log/ of the data folder when it can be written to,
 // else nowhere: the log is then off.
@@ -18,7 +19,7 @@ void find_program_folders();
 
 // The path under which a data file given relative to the working directory
 // ("etc/help_file.txt") is opened: the working directory's when it is
-// there, else the data folder's when it is there, else the path as given.
+// there, else the data folder's when there is one, else the path as given.
 void data_file_path(const char* relative, char* path, size_t cap);
 
 // The folder in which the configuration just read was found: empty for the

@@ -310,12 +310,15 @@ protected:
         ASSERT_TRUE(fs::exists(prefix + "/bin/tarvo"));
         // A folder with nothing of the engine's in it.
         fs::create_directory(work.path() + "/elsewhere");
+        // The user's home and state folders, the test's own.
+        fs::create_directory(work.path() + "/home");
+        environment = "HOME='" + work.path() + "/home' XDG_STATE_HOME='" + work.path() + "/state'";
     }
     // Runs the installed program in the empty folder.
     RunResult run(const std::string& input) {
         write(work.path() + "/elsewhere/.stdin", input);
-        const std::string command = "cd \"" + work.path() + "/elsewhere\" && \"" + prefix +
-                                    "/bin/tarvo\" <.stdin >.stdout 2>/dev/null";
+        const std::string command = "cd \"" + work.path() + "/elsewhere\" && env -u XDG_STATE_HOME " +
+                                    environment + " \"" + prefix + "/bin/tarvo\" <.stdin >.stdout 2>/dev/null";
         RunResult r;
         r.status = WEXITSTATUS(std::system(command.c_str()));
         r.out = work.read_file("elsewhere/.stdout");
@@ -329,6 +332,8 @@ protected:
     }
     TarvoDir work;
     std::string prefix;
+    // Variables given to the program (and XDG_STATE_HOME taken away first).
+    std::string environment;
 };
 
 TEST_F(Installed, FindsItsFilesFromAnyFolder) {
@@ -392,5 +397,20 @@ const LogFolderCase LOG_FOLDER_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Installed, InstalledLogFolder, ::testing::ValuesIn(LOG_FOLDER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The help and configuration files that are neither in the working
+// directory nor in the data folder: the errors name the installed paths.
+TEST_F(Installed, NamesTheInstalledPathsItTried) {
+    const std::string data = prefix + "/share/tarvo/";
+    fs::remove(data + "etc/help_file.txt");
+    fs::remove(data + "etc/config_file.txt");
+    const RunResult r = run("help\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("\n   WARNING : Tarvo can't open the config file " + data + "etc/config_file.txt\n", 0), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find("   ERROR : Tarvo can't open the help file " + data + "etc/help_file.txt !\n"),
+              std::string::npos)
+        << r.out;
+}
 
 }  // namespace
