@@ -390,7 +390,7 @@ namespace {
 bool opponent_has_time() {
     const int64_t opponent = computer_color == WHITE ? int64_t{btime} + 6 * int64_t{binc}
                                                      : int64_t{wtime} + 6 * int64_t{winc};
-    return opponent > 6 * int64_t{base_time} || search_limits.movestogo > 4;
+    return opponent > 6 * int64_t{time_plan.base_time} || search_limits.movestogo > 4;
 }
 
 // The clocks belong to the main thread, which may change them during a

@@ -19,6 +19,6 @@ void set_start_position() {
 
 void new_game() {
     set_start_position();
-    base_time = 0;
+    time_plan.base_time = 0;
     if (use_ttable) tt_clear();
 }
