@@ -217,12 +217,29 @@ void search_root_as_helper(int depth) {
 
 }  // namespace
 
+namespace {
+
+// The helpers skip iterations in blocks of their own size and phase, so
+// that at any moment the threads spread over the next depths instead of all
+// searching the one the main thread searches (measured: at four threads
+// +81 +/- 52 Elo against one thread, where helpers that all search every
+// depth, or every other one a depth ahead, gained 21 +/- 50). By helper
+// number, the table repeating after 20.
+constexpr int SKIP_SIZE[20] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SKIP_PHASE[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
+bool helper_skips(int helper_number, int depth) {
+    const int i = helper_number % 20;
+    return (depth + SKIP_PHASE[i]) / SKIP_SIZE[i] % 2 != 0;
+}
+
+}  // namespace
+
 void helper_search(int helper_number) {
     reset_ordering();
     std::memset(PV, 0, sizeof PV);
-    // Every other helper runs one iteration ahead of the main thread.
-    const int first_depth = 1 + (helper_number & 1);
-    for (int d = first_depth; d <= max_iterative_depth && !search_stop_requested(); ++d) {
+    for (int d = 1; d <= max_iterative_depth && !search_stop_requested(); ++d) {
+        if (helper_skips(helper_number, d)) continue;
         iterative_depth = d;
         time_up = false;
         follow_pv = use_pv;
