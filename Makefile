@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lines fen config pgn book lan
 FUZZ_DIR := $(CURDIR)/build-fuzz
 
-.PHONY: all build run test install bench bench-compare windows sanitize tsan fuzz clean
+.PHONY: all build run test install bench bench-compare bench-threads windows sanitize tsan fuzz clean
 
 all: build
 
@@ -52,6 +52,13 @@ bench-compare:
 	@test -n "$(BASE)" || { echo "usage: make bench-compare BASE=<git revision> [ROUNDS=n]"; exit 2; }
 	$(MAKE) build
 	python3 tests/bench/bench_compare.py --base '$(BASE)' --new $(BUILD)/tarvo --jobs $(JOBS) \
+	    $(if $(ROUNDS),--rounds $(ROUNDS))
+
+# The search on several threads against one thread, side by side: nodes per
+# second and time to depth in the bench positions, at each thread count:
+# make bench-threads [THREADS=1,2,4,8] [ROUNDS=n].
+bench-threads: build
+	python3 tests/bench/bench_threads.py --program $(BUILD)/tarvo $(if $(THREADS),--threads $(THREADS)) \
 	    $(if $(ROUNDS),--rounds $(ROUNDS))
 
 # The whole suite against a build with AddressSanitizer and
