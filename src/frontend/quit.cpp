@@ -11,6 +11,9 @@
 void (*quit_hook)(int status) = nullptr;
 
 void quit_program(int status) {
+    // "quit" may come during an analysis: the helpers stop before anything
+    // they read goes away.
+    stop_helpers();
     if (quit_hook) quit_hook(status);
     end_search_threads();
     tt_free();
