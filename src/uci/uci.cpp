@@ -38,6 +38,7 @@ void uci_identify() {
     print_msg(true, "option name Ponder type check default false\n");
     print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
     if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
+    print_msg(true, "option name UCI_Chess960 type check default false\n");
     print_msg(true, "uciok\n");
 }
 
@@ -131,7 +132,8 @@ void uci_setoption(const char* line) {
         const bool own_book = std::strcmp(word, "OwnBook") == 0;
         const bool ponder = std::strcmp(word, "Ponder") == 0;
         const bool lines = std::strcmp(word, "MultiPV") == 0;
-        if (!hash && !own_book && !ponder && !lines) continue;
+        const bool chess960_option = std::strcmp(word, "UCI_Chess960") == 0;
+        if (!hash && !own_book && !ponder && !lines && !chess960_option) continue;
         // The option needs two more tokens ("value" and the value itself);
         // a line that stops before them changes nothing.
         size_t after = pos;
@@ -146,6 +148,10 @@ void uci_setoption(const char* line) {
             set_check(use_book, words[1]);
         } else if (ponder) {
             set_check(ponder_option, words[1]);
+        } else if (chess960_option) {
+            bool on = chess960;
+            set_check(on, words[1]);
+            set_chess960(on);
         } else {
             const int n = parse_int(words[1]);
             multi_pv = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;
