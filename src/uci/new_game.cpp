@@ -22,3 +22,13 @@ void new_game() {
     base_time = 0;
     if (use_ttable) tt_clear();
 }
+
+bool new_chess960_game(int n) {
+    char fen[96];
+    if (!chess960_start_fen(n, fen, sizeof fen)) return false;
+    set_chess960(true);
+    read_fen(fen);
+    base_time = 0;
+    if (use_ttable) tt_clear();
+    return true;
+}
