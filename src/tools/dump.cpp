@@ -57,6 +57,13 @@ void write_globals(FILE* f) {
     std::fprintf(f, "castle_status[%2d]  : %2x - ", game_ply, static_cast<unsigned>(castle_status[game_ply]));
     std::fprintf(f, "king position (w/b): %c%d/%c%d\n", file_letter(king_square[WHITE]), square_rank[king_square[WHITE]],
                  file_letter(king_square[BLACK]), square_rank[king_square[BLACK]]);
+    // In Chess960 the castling bits need the squares of their rooks.
+    if (chess960)
+        std::fprintf(f, "  chess960           :  1 - castling rooks (w/b): %c%d %c%d/%c%d %c%d\n",
+                     file_letter(castle_rook_square[0]), square_rank[castle_rook_square[0]],
+                     file_letter(castle_rook_square[1]), square_rank[castle_rook_square[1]],
+                     file_letter(castle_rook_square[2]), square_rank[castle_rook_square[2]],
+                     file_letter(castle_rook_square[3]), square_rank[castle_rook_square[3]]);
     std::fprintf(f, "  game_ply           : %2d - ", game_ply);
     std::fprintf(f, "fullmove           : %2d - ", fullmove);
     std::fprintf(f, "halfmove           : %2d\n", halfmove);
