@@ -96,3 +96,17 @@ protected:
     }
     static void set_fen(const char* fen) { ASSERT_TRUE(read_fen(fen)) << fen; }
 };
+
+// The rules tests with Chess960 on; the setting is a global too, and is off
+// again after each test.
+class Chess960RulesTest : public RulesTest {
+protected:
+    void SetUp() override {
+        set_chess960(true);
+        RulesTest::SetUp();
+    }
+    void TearDown() override {
+        set_chess960(false);
+        read_fen(START_FEN);
+    }
+};
