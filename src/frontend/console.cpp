@@ -46,7 +46,7 @@ void list_game() {
         const Move& m = game_moves[i];
         // In Chess960 the squares of a castling would read as a capture of
         // the king's own rook.
-        if (chess960 && (m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG)) {
+        if (chess960 && is_castling(m.kind)) {
             print_msg(true, "%2d %s\n", i + 1, m.kind == CASTLE_SHORT ? "O-O" : "O-O-O");
             continue;
         }

@@ -141,7 +141,7 @@ bool castling_is_legal(const Move& m) {
 }  // namespace
 
 bool move_is_legal(const Move& m) {
-    if (m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG) return castling_is_legal(m);
+    if (is_castling(m.kind)) return castling_is_legal(m);
     const int a = active_color;
     return !is_attacked(king_square[a ^ 1], a);
 }

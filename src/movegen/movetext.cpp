@@ -34,7 +34,7 @@ void move_to_text(const Move& m, char* out) {
     static constexpr char letters[6] = {'\0', '\0', 'n', 'b', 'r', 'q'};
     const char promo = m.promotion >= KNIGHT && m.promotion <= QUEEN ? letters[m.promotion] : '\0';
     int to = m.to;
-    if (chess960 && (m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG))
+    if (chess960 && is_castling(m.kind))
         to = castle_rook_square[castle_index(square_rank[m.from] == 1 ? WHITE : BLACK, m.kind)];
     out[0] = static_cast<char>('a' + square_file[m.from] - 1);
     out[1] = static_cast<char>('0' + square_rank[m.from]);

@@ -182,7 +182,7 @@ int san_matches(const SanMove& san, Move* list) {
         // In Chess960 a castling is named by its O-O or O-O-O alone, which
         // name nothing else: a king's step to g1 and the castling that ends
         // there are two moves.
-        const bool castling = m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG;
+        const bool castling = is_castling(m.kind);
         if (chess960 && (san.castling != NORMAL || castling)) fits = m.kind == san.castling;
         if (fits && is_legal(m)) list[++count] = m;
     }

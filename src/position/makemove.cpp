@@ -74,7 +74,7 @@ uint64_t hash_after(const Move& m) {
     } else if (type == KING) {
         const int c = color_of(p);
         s1 &= castle_keep_mask[c ^ 1];
-        if (m.kind != NORMAL) {
+        if (is_castling(m.kind)) {
             // Castling: the king's target may hold its own rook, or be the
             // king's own square; the rook goes from its square to its target.
             const int i = castle_index(c, m.kind);
@@ -149,7 +149,7 @@ inline void make_move_body(const Move& m, uint64_t given_hash) {
     } else if (type_of(p) == KING) {
         king_square[c] = t;
         s0 &= castle_keep_mask[c ^ 1];
-        if (m.kind == NORMAL) {
+        if (!is_castling(m.kind)) {
             carry_piece(m, p, x);
         } else {
             // Castling captures nothing: what stood on the king's target
@@ -233,7 +233,7 @@ void unmake_move(const Move& m) {
 
     if (type_of(p) == KING) {
         king_square[c] = f;
-        if (m.kind == NORMAL) {
+        if (!is_castling(m.kind)) {
             return_piece_and_capture(m, p, c);
         } else {
             carry_castling_pieces(m, c, true);

@@ -127,6 +127,7 @@ inline constexpr int castle_keep_mask[2] = {0xFC, 0xF3};
 // The four castlings by the bit number of their right in castle_status:
 // 0 white short, 1 white long, 2 black short, 3 black long. Wherever king
 // and rook start, the king ends on g1/c1 (g8/c8) and the rook on f1/d1 (f8/d8).
+constexpr bool is_castling(int kind) { return kind == CASTLE_SHORT || kind == CASTLE_LONG; }
 constexpr int castle_index(int color, int kind) { return 2 * (color ^ 1) + kind - CASTLE_SHORT; }
 inline constexpr int castle_king_target[4] = {27, 23, 97, 93};
 inline constexpr int castle_rook_target[4] = {26, 24, 96, 94};

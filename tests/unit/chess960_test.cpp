@@ -249,3 +249,21 @@ TEST_F(Chess960Test, PerftCountsOfStockfish) {
         EXPECT_EQ(h_position, hash);
     }
 }
+
+// The search asks hash_after for the code a table slot holds, which may be
+// no move of the position: any from and to square, any promotion. A king
+// record with a promotion is no castling, and reads no castling table.
+TEST_F(Chess960Test, HashAfterAnyTableCodeOfAKing) {
+    set_fen("r4k1r/8/8/8/8/8/8/1RK3R1 w GBha - 0 1");
+    for (int to = 0; to < 120; ++to)
+        for (int promotion = 1; promotion < 8; ++promotion) {
+            Move m{};
+            m.from = static_cast<uint8_t>(sq("c1"));
+            m.to = static_cast<uint8_t>(to);
+            m.promotion = static_cast<uint8_t>(promotion);
+            m.kind = PROMOTION;
+            const uint64_t as_promotion = hash_after(m);
+            m.kind = NORMAL;
+            EXPECT_EQ(as_promotion, hash_after(m)) << to << " " << promotion;
+        }
+}
