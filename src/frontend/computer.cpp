@@ -87,7 +87,7 @@ void computer_plays() {
         print_msg(true, "%s %s is in the %s.\n", uci_mode ? "info string" : "\n  ", PROGRAM_NAME, phase_names[phase]);
         last_phase = phase;
     }
-    start_time = read_clock();
+    time_plan.start_time = read_clock();
 
     if (game_ply >= MAX_GAME_PLY) {
         print_msg(true, "%s%s", uci_mode ? "info string " : "\n   ", GAME_TOO_LONG);

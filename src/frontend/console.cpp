@@ -65,7 +65,7 @@ void print_help() {
     data_file_path(HELP_FILE_PATH, path, sizeof path);
     FILE* file = std::fopen(path, "r");
     if (!file) {
-        print_msg(true, "   ERROR : %s can't open the help file %s !\n", PROGRAM_NAME, HELP_FILE_PATH);
+        print_msg(true, "   ERROR : %s can't open the help file %s !\n", PROGRAM_NAME, path);
         return;
     }
     static char piece[4096];

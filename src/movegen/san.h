@@ -16,6 +16,12 @@ struct SanMove {
     int to_rank = 0;
     int promotion = 0;  // KNIGHT .. QUEEN
     int castling = NORMAL;  // CASTLE_SHORT or CASTLE_LONG for O-O and O-O-O
+    // What a typed line (LINE) says by leaving out: a pawn move without a
+    // from-file is the push along its file, never a capture ("dxe5", or
+    // "de5", names the capture); a king move named by its target square is
+    // a step, never castling (written O-O or O-O-O).
+    bool push_only = false;
+    bool step_only = false;
 };
 
 enum class SanText {

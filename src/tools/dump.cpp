@@ -39,8 +39,8 @@ char switch_letter(bool on, char upper) { return on ? upper : static_cast<char>(
 void write_globals(FILE* f) {
     std::fprintf(f, "  active_color       :  %d - ", active_color);
     std::fprintf(f, "computer_color     :  %d\n", computer_color);
-    std::fprintf(f, "  base_time (en s)   :  %d - ", base_time / 1000);
-    std::fprintf(f, "time_for_move (en s)  %d\n", time_for_move / 1000);
+    std::fprintf(f, "  base_time (en s)   :  %d - ", time_plan.base_time / 1000);
+    std::fprintf(f, "time_for_move (en s)  %d\n", time_plan.time_for_move / 1000);
     std::fprintf(f, "  use_book           :  %d - ", use_book ? 1 : 0);
     std::fprintf(f, "use_log            :  %d - ", use_log ? 1 : 0);
     std::fprintf(f, "show_board         :  %d\n", show_board ? 1 : 0);

@@ -21,7 +21,7 @@ namespace {
 
 // The test's errors about its files: the program name, then the path.
 constexpr const char* CANT_OPEN_LAN =
-    "\n   ERROR : %s can't open the LAN games file,\n           you can build it with the pgn command.\n";
+    "\n   ERROR : %s can't open the LAN games file !\n           (%s)\n           you can build it with the pgn command.\n";
 constexpr const char* CANT_OPEN_RESULT = "\n   ERROR : %s can't open the hash test file !\n           (%s)\n";
 constexpr const char* CANT_WRITE_RESULT = "\n   ERROR : %s can't write the hash test file !\n           (%s)\n";
 
@@ -108,7 +108,7 @@ void test_game(HashTestRun& run, const char* line, bool newline) {
 void hash_test() {
     FILE* in = std::fopen(lan_games_file_path, "r");
     if (!in) {
-        print_msg(true, CANT_OPEN_LAN, PROGRAM_NAME);
+        print_msg(true, CANT_OPEN_LAN, PROGRAM_NAME, lan_games_file_path);
         return;
     }
     char path[PATH_SIZE];

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frontend/config.h"
+#include "frontend/files.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
@@ -195,6 +196,7 @@ void convert_pgn_games(const char* output_path, int max_ply) {
         print_msg(true, CANT_OPEN_PGN, PROGRAM_NAME, pgn_games_file_path);
         return;
     }
+    prepare_file_folder(output_path);
     FILE* out = std::fopen(output_path, "w");
     if (!out) {
         print_msg(true, CANT_OPEN_OUTPUT, PROGRAM_NAME, output_path);

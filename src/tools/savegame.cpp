@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frontend/config.h"
+#include "frontend/files.h"
 #include "frontend/output.h"
 #include "movegen/movegen.h"
 #include "movegen/san.h"
@@ -154,6 +155,7 @@ void save_game(const char* argument) {
         return;
     }
     const std::string text = game_text(result_text());
+    prepare_file_folder(path);
     FILE* file = std::fopen(path, "a");
     if (!file) {
         print_msg(true, CANT_OPEN_GAMES, PROGRAM_NAME, path);
