@@ -39,9 +39,9 @@ std::string new_game_text(int n) {
 
 const std::string NEW960_USAGE = "\n   new960 [0..959] (a random start position without a number)\n";
 
-struct ConsoleFixture : ::testing::Test {
+struct Chess960Console : ::testing::Test {
     TarvoDir dir;
-    ConsoleFixture() { dir.set_key("show_board", "no"); }
+    Chess960Console() { dir.set_key("show_board", "no"); }
 };
 
 std::vector<std::string> words(const std::string& text) {
@@ -53,14 +53,14 @@ std::vector<std::string> words(const std::string& text) {
 
 }  // namespace
 
-TEST_F(ConsoleFixture, New960SetsUpTheNumberedPosition) {
+TEST_F(Chess960Console, New960SetsUpTheNumberedPosition) {
     const RunResult r = dir.run("new960 518\nnew960 0\nnew960   959  \nnew960 960\nnew960 -1\nnew960 x\nquit\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, BANNER + P + new_game_text(518) + P + new_game_text(0) + P + new_game_text(959) + P +
                          NEW960_USAGE + P + NEW960_USAGE + P + NEW960_USAGE + P + CONSOLE_END);
 }
 
-TEST_F(ConsoleFixture, New960WithoutANumberDrawsOne) {
+TEST_F(Chess960Console, New960WithoutANumberDrawsOne) {
     const RunResult r = dir.run("new960\nquit\n");
     EXPECT_EQ(r.status, 0);
     std::smatch m;
@@ -73,7 +73,7 @@ TEST_F(ConsoleFixture, New960WithoutANumberDrawsOne) {
 
 // White castles short by SAN from b1 to g1, black long by the king taking
 // its rook from b8 to c8; the board, the list and the saved game say so.
-TEST_F(ConsoleFixture, CastlingTypedBothWaysListedAndSaved) {
+TEST_F(Chess960Console, CastlingTypedBothWaysListedAndSaved) {
     dir.set_key("played_games_file_path", "log/games.pgn");
     const RunResult r = dir.run(
         "setoption name UCI_Chess960 value true\n"
@@ -103,7 +103,7 @@ TEST_F(ConsoleFixture, CastlingTypedBothWaysListedAndSaved) {
 
 // A saved game from a numbered start position names it even when it is the
 // standard one; "new" goes back to standard chess and its notation.
-TEST_F(ConsoleFixture, SavedFromPosition518AndBackToStandardChess) {
+TEST_F(Chess960Console, SavedFromPosition518AndBackToStandardChess) {
     dir.set_key("played_games_file_path", "log/games.pgn");
     const RunResult r = dir.run(
         "new960 518\nforce\ne4\ne5\nsavegame\nnew\nposition fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\n"
@@ -119,7 +119,7 @@ TEST_F(ConsoleFixture, SavedFromPosition518AndBackToStandardChess) {
 
 // The diagnostics on a Chess960 position: the legal moves with the
 // castlings in the GUI's form, and the perft walk.
-TEST_F(ConsoleFixture, DiagnosticsOnAChess960Position) {
+TEST_F(Chess960Console, DiagnosticsOnAChess960Position) {
     const RunResult r = dir.run(
         "setoption name UCI_Chess960 value true\nposition fen 4k3/8/8/8/8/8/8/5K1R w H - 0 1\nmoves\ntree n 4\nquit\n");
     EXPECT_EQ(r.status, 0);
@@ -132,7 +132,7 @@ TEST_F(ConsoleFixture, DiagnosticsOnAChess960Position) {
 
 namespace {
 
-struct UciFixture : ::testing::Test {
+struct Chess960Uci : ::testing::Test {
     TarvoDir dir;
     std::unique_ptr<LiveEngine> engine;
     void SetUp() override {
@@ -157,7 +157,7 @@ bool legal_960(const std::string& fen, const std::vector<std::string>& moves, co
 
 // A GUI's castlings in the king-takes-rook form are played: the rook moves
 // that follow are legal only after them.
-TEST_F(UciFixture, CastlingSentByTheGuiIsPlayed) {
+TEST_F(Chess960Uci, CastlingSentByTheGuiIsPlayed) {
     const std::string start = "rk4r1/pppppppp/8/8/8/8/PPPPPPPP/RK4R1 w GAga - 0 1";
     engine->send("position fen " + start + " moves b1g1 b8a8 f1e1 d8e8");
     const auto best = engine->go("go depth 3", 20000);
@@ -176,7 +176,7 @@ TEST_F(UciFixture, CastlingSentByTheGuiIsPlayed) {
 
 // Castling with mate is the only mate in one: the search finds it and names
 // it as the king taking its rook, in its line and in the bestmove.
-TEST_F(UciFixture, SearchPlaysCastlingInTheGuiForm) {
+TEST_F(Chess960Uci, SearchPlaysCastlingInTheGuiForm) {
     for (const char* fen : {"4rkr1/4p1p1/8/8/8/8/8/5K1R w H - 0 1", "4rkr1/4p1p1/8/8/8/8/8/5K1R w K - 0 1"}) {
         engine->send(std::string("position fen ") + fen);
         const auto best = engine->go("go depth 3", 20000);
