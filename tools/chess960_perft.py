@@ -146,6 +146,7 @@ def main():
     # The positions of random play, each from a random start position.
     walks = []
     castled_walks = 0
+    rights_left = 0  # final positions that can still castle
     for _ in range(args.games):
         start = fens[rng.randrange(960)][1]
         moves = []
@@ -163,6 +164,8 @@ def main():
             else:
                 moves.append(rng.choice(legal))
         castled_walks += castled
+        final = sf.fen("fen " + start + (" moves " + " ".join(moves) if moves else ""))
+        rights_left += final.split()[2] != "-"
         walks.append((start, moves))
     script = "no board\nuci\nsetoption name UCI_Chess960 value true\n"
     for start, moves in walks:
@@ -188,7 +191,8 @@ def main():
                 print(f"{label}: depth {d}: tarvo {levels[d - 1]}, stockfish {expected}\n   position {position}")
     sf.close()
     print(f"{len(cases)} positions (960 start positions, {len(walks)} from random games, "
-          f"{castled_walks} of them with a castling played), depths 1 to {args.depth}: "
+          f"{castled_walks} of them with a castling played, {rights_left} with castling rights left), "
+          f"depths 1 to {args.depth}: "
           f"{differ} counts differ; {nodes} nodes at depth {args.depth}")
     return 1 if differ else 0
 
