@@ -6,7 +6,6 @@
 
 #include "movegen/san.h"
 #include "rules_support.h"
-#include "tools/perft.h"
 
 namespace {
 
@@ -36,15 +35,6 @@ Move legal_move(const char* text) {
     Move m{};
     if (!parse_move(text, code) || !find_legal_move(code, m)) return Move{};
     return m;
-}
-
-// The moves of the last level of the "tree" walk of this depth.
-uint64_t tree_leaves(int depth) {
-    const uint64_t no_dots = uint64_t{1} << 57;
-    uint64_t all = 0, above = 0;
-    perft_tree(nullptr, depth, all, no_dots);
-    perft_tree(nullptr, depth - 1, above, no_dots);
-    return all - above;
 }
 
 }  // namespace

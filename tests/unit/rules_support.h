@@ -12,6 +12,7 @@
 
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "tools/perft.h"
 
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -80,6 +81,17 @@ inline uint64_t perft(int depth) {
         unmake_move(list[i]);
     }
     return total;
+}
+
+// The leaves of the tree of this depth, from the walk of the "tree" command:
+// it counts the moves of every level, so the last level is what the walk of
+// this depth counts beyond the walk one level shorter.
+inline uint64_t tree_leaves(int depth) {
+    const uint64_t no_dots = uint64_t{1} << 57;
+    uint64_t all = 0, above = 0;
+    perft_tree(nullptr, depth, all, no_dots);
+    perft_tree(nullptr, depth - 1, above, no_dots);
+    return all - above;
 }
 
 class RulesTest : public ::testing::Test {

@@ -75,17 +75,6 @@ std::string current_fen() {
     return fen;
 }
 
-// The leaves of the tree of this depth, from the walk of the "tree" command:
-// it counts the moves of every level, so the last level is what the walk of
-// this depth counts beyond the walk one level shorter.
-uint64_t tree_leaves(int depth) {
-    const uint64_t no_dots = uint64_t{1} << 57;
-    uint64_t all = 0, above = 0;
-    perft_tree(nullptr, depth, all, no_dots);
-    perft_tree(nullptr, depth - 1, above, no_dots);
-    return all - above;
-}
-
 // What the last level of the walks met: positions with a check, a double
 // check, a pin; and moves of pinned pieces, en passant, castling, promotions.
 struct LastLevel {
