@@ -121,13 +121,19 @@ TEST_F(Chess960Console, SavedFromPosition518AndBackToStandardChess) {
 // castlings in the GUI's form, and the perft walk.
 TEST_F(Chess960Console, DiagnosticsOnAChess960Position) {
     const RunResult r = dir.run(
-        "setoption name UCI_Chess960 value true\nposition fen 4k3/8/8/8/8/8/8/5K1R w H - 0 1\nmoves\ntree n 4\nquit\n");
+        "setoption name UCI_Chess960 value true\nposition fen 4k3/8/8/8/8/8/8/5K1R w H - 0 1\nmoves\ntree n 4\ndump\n"
+        "quit\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(". f1-h1 "), std::string::npos) << r.out;   // the castling
     EXPECT_NE(r.out.find(". f1-g1 "), std::string::npos) << r.out;   // the king's step
     EXPECT_NE(r.out.find("   Number of legal moves : 14\n"), std::string::npos) << r.out;
     // Stockfish's perft 1 to 4 of the position: 14, 63, 1128, 6659 (sum 7864).
     EXPECT_NE(r.out.find("\n   7864 legal moves were generated in "), std::string::npos) << r.out;
+    const std::string dump = dir.read_file("log/dump_file.txt");
+    EXPECT_NE(dump.find("castle_status[ 0]  :  1 - king position (w/b): f1/e8\n"
+                        "  chess960           :  1 - castling rooks (w/b): h1 ../.. ..\n"),
+              std::string::npos)
+        << dump;
 }
 
 namespace {
