@@ -58,6 +58,7 @@ size_t castling_length(const char* s, SanText kind) {
 void read_castling(size_t length, SanText kind, SanMove& out) {
     const int home_rank = active_color == WHITE ? 1 : 8;
     out.type = KING;
+    out.castling = length == 5 ? CASTLE_LONG : CASTLE_SHORT;
     out.to_file = length == 5 ? 3 : 7;
     out.to_rank = home_rank;
     if (kind == SanText::LINE) {
@@ -182,7 +183,12 @@ int san_matches(const SanMove& san, Move* list) {
         const int fields = pack(board[m.from] & 7, square_file[m.from], square_rank[m.from], square_file[m.to],
                                 square_rank[m.to], m.promotion);
         const bool castling = m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG;
-        if ((fields & mask) == pattern && !(san.step_only && castling) && is_legal(m)) list[++count] = m;
+        bool fits = (fields & mask) == pattern && !(san.step_only && castling);
+        // In Chess960 a castling is named by its O-O or O-O-O alone, which
+        // name nothing else: a king's step to g1 and the castling that ends
+        // there are two moves.
+        if (chess960 && (san.castling != NORMAL || castling)) fits = m.kind == san.castling;
+        if (fits && is_legal(m)) list[++count] = m;
     }
     return count;
 }

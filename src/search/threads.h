@@ -26,7 +26,8 @@
 // time plan (uci/timeman.h), writes the game's result and the search's
 // results (counted_line, last_score, ...) and searches the further lines.
 // Shared and read only during a search: the settings, search_limits, the
-// hash keys, computer_color. Shared and written by every thread: the
+// hash keys, computer_color, and the castling tables of the position set up
+// (castle_rook_square and the others, which no move changes). Shared and written by every thread: the
 // transposition table (whose slots are atomic) and the records of this file.
 #pragma once
 

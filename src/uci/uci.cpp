@@ -41,6 +41,7 @@ void uci_identify() {
     print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
     if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
     print_msg(true, "option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
+    print_msg(true, "option name UCI_Chess960 type check default false\n");
     print_msg(true, "uciok\n");
 }
 
@@ -135,7 +136,8 @@ void uci_setoption(const char* line) {
         const bool ponder = std::strcmp(word, "Ponder") == 0;
         const bool lines = std::strcmp(word, "MultiPV") == 0;
         const bool thread_count = std::strcmp(word, "Threads") == 0;
-        if (!hash && !own_book && !ponder && !lines && !thread_count) continue;
+        const bool chess960_option = std::strcmp(word, "UCI_Chess960") == 0;
+        if (!hash && !own_book && !ponder && !lines && !thread_count && !chess960_option) continue;
         // The option needs two more tokens ("value" and the value itself);
         // a line that stops before them changes nothing.
         size_t after = pos;
@@ -155,6 +157,10 @@ void uci_setoption(const char* line) {
             // the next search does not wait for them.
             threads = clamp_threads(parse_int(words[1]));
             prepare_search_threads();
+        } else if (chess960_option) {
+            bool on = chess960;
+            set_check(on, words[1]);
+            set_chess960(on);
         } else {
             const int n = parse_int(words[1]);
             multi_pv = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;

@@ -60,7 +60,9 @@ inline std::string config_text(const ConfigView& c) {
 inline std::string unknown_input(const std::string& line) { return "\n   ERROR : Unknown input : " + line + "\n"; }
 
 // The options "uci" announces after those of the table, whatever the settings.
-inline const std::string ENGINE_OPTIONS = "option name Threads type spin default 1 min 1 max 64\n";
+inline const std::string ENGINE_OPTIONS =
+    "option name Threads type spin default 1 min 1 max 64\n"
+    "option name UCI_Chess960 type check default false\n";
 
 // The reply to "uci" sent at the console's prompt, with the table in use:
 // the prompt's line is ended first, so that "id name" starts a line.

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "option name OwnBook type check default true\n" +
                          std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
         // Without a table there is neither a size nor a table to clear.
-        IdentifyCase{"no", "16", "yes", "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS)}));
+        IdentifyCase{"no", "16", "yes",
+                     "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS)}));
 
 struct SilentCase {
     const char* command;

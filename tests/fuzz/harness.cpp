@@ -117,6 +117,7 @@ private:
 // The state a fresh start would give: harness settings, a small table, the
 // start position, console mode.
 void reset_engine() {
+    set_chess960(false);
     read_config_file();
     if (!ttable || tt_entries != small_table_entries) {
         tt_free();
@@ -269,11 +270,23 @@ int fuzz_lines(const uint8_t* data, size_t size) {
     return 0;
 }
 
+// The text read as a FEN of Chess960 (castling fields of any files) and its
+// moves walked; false when the model was left inconsistent.
+bool chess960_fen_holds(const std::string& text) {
+    set_chess960(true);
+    const bool ok = !read_fen(text.c_str()) || (model_is_consistent() && walk_moves(2));
+    const bool consistent = model_is_consistent();
+    set_chess960(false);
+    return ok && consistent;
+}
+
 int fuzz_fen(const uint8_t* data, size_t size) {
     ensure_init();
     Silence quiet;
     reset_engine();
     const std::string text(reinterpret_cast<const char*>(data), size);
+    if (!chess960_fen_holds(text)) return 1;
+    reset_engine();
     if (!read_fen(text.c_str())) return model_is_consistent() ? 0 : 1;
     if (!model_is_consistent()) return 1;
     display_board(stdout);
