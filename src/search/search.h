@@ -79,6 +79,9 @@ inline void update_pv(int p, const Move& m) {
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed);
 int quiesce(int alpha, int beta);
 
+// The search's own root search of one iteration: its score, the best line
+// in PV[1]; it also records the game's end in result, shows each new best
+// move and judges a stopped iteration.
 int search_root(int depth);
 void think(Move& out);
 // The search of a helper thread (number 1 and up), on the position it has

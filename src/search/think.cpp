@@ -24,15 +24,20 @@ int last_thinking_move;
 
 namespace {
 
-// The root moves the running search may play: those "go searchmoves"
-// listed, less the first moves of the lines this iteration has already
-// chosen (several lines, "MultiPV").
-int chosen_lines[MULTI_PV_MAX];
-int chosen_count = 0;
+// The first moves of the lines an iteration has chosen already (several
+// lines, "MultiPV"): the further lines leave them out.
+struct ChosenMoves {
+    int codes[MULTI_PV_MAX] = {};
+    int count = 0;
+};
 
-bool root_move_allowed(int code) {
-    for (int k = 0; k < chosen_count; ++k)
-        if (chosen_lines[k] == code) return false;
+constexpr ChosenMoves NO_CHOSEN_MOVES{};
+
+// The root moves the running search may play: those "go searchmoves"
+// listed (all when it lists none), less those chosen.
+bool root_move_allowed(int code, const ChosenMoves& chosen) {
+    for (int k = 0; k < chosen.count; ++k)
+        if (chosen.codes[k] == code) return false;
     const int listed = search_limits.searchmoves_count;
     if (listed == 0) return true;
     for (int k = 0; k < listed; ++k)
@@ -41,17 +46,80 @@ bool root_move_allowed(int code) {
 }
 
 // Leaves in the list, in their order, only the root moves allowed.
-int keep_allowed_root_moves(Move* list, int count) {
-    if (chosen_count == 0 && search_limits.searchmoves_count == 0) return count;
+int keep_allowed_root_moves(Move* list, int count, const ChosenMoves& chosen) {
+    if (chosen.count == 0 && search_limits.searchmoves_count == 0) return count;
     int kept = 0;
     for (int i = 1; i <= count; ++i)
-        if (root_move_allowed(list[i].code)) list[++kept] = list[i];
+        if (root_move_allowed(list[i].code, chosen)) list[++kept] = list[i];
     return kept;
 }
 
 void clear_root_line() {
     PV[1][1] = Move{};
     pv_length[1] = 0;
+}
+
+// What the root moves of one line came to.
+struct RootResult {
+    int best = -INFINITY_SCORE;  // the best score of the moves finished
+    int count = 0;               // the root moves allowed, legal or not
+    int legal = 0;               // the legal ones whose search began
+    int analyzed = 0;            // the legal ones whose search finished
+};
+
+// Told of each new best root move, with PV[1] holding its line already.
+using NewBestHook = void (*)(const Move& m, int score, int depth);
+
+// The root search of one line: searches the root moves allowed, less the
+// chosen ones, to this depth, and keeps the best line in PV[1]. It stops as
+// soon as time_up is set; the interrupted move is not counted.
+RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook on_new_best) {
+    pv_length[1] = 1;
+    search_ply = 1;
+    const int table_move = use_ttable ? tt_probe(depth, -INFINITY_SCORE, INFINITY_SCORE).move : 0;
+    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
+    const int child_depth = depth - 1 + (in_check ? 1 : 0);
+
+    MoveList list;
+    RootResult r;
+    r.count = keep_allowed_root_moves(list, generate_moves(list, false), chosen);
+    score_moves(list, r.count, table_move);
+    MovePicker picker(list, r.count);
+    while (const int i = picker.next()) {
+        const Move& m = list[i];
+        make_move(m);
+        search_ply = 2;
+        if (!move_keeps_king_safe(m, in_check)) {
+            take_back(m, 1);
+            continue;
+        }
+        if (!count_node()) {
+            take_back(m, 1);
+            return r;
+        }
+        ++r.legal;
+        const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -r.best, use_null_move);
+        take_back(m, 1);
+        if (time_up) return r;
+        ++r.analyzed;
+        if (score > r.best) {
+            r.best = score;
+            update_pv(1, m);
+            if (on_new_best) on_new_best(m, score, depth);
+        }
+    }
+    return r;
+}
+
+// What the search's own line does with a new best root move besides
+// keeping its line: the ordering tables learn it, the time rules hear of a
+// drop of the score, the table stores it, and it is shown.
+void keep_new_best(const Move& m, int score, int depth) {
+    if (use_history) add_history(m, depth);
+    if (use_killers) add_killer(1, m.code, score);
+    if (score < last_score - 50) score_dropped = true;
+    if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
+    if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
 }
 
 // An iteration stopped after `analyzed` root moves of `count` counts only
@@ -65,19 +133,37 @@ void judge_stopped_iteration(int analyzed, int count) {
     }
 }
 
+// The game's end as the finished search of the root finds it: mate or
+// stalemate without a legal move, the fifty-move draw (unless the root was
+// a repetition already), a mate in one. Returns the root's score.
+int record_game_end(const RootResult& r, bool repeated) {
+    if (r.analyzed == 0) {
+        if (is_attacked(king_square[active_color], active_color ^ 1)) {
+            result = active_color == BLACK ? 1 : 2;
+            return 1 - MATE_SCORE;
+        }
+        result = 5;
+        return 0;
+    }
+    int best = r.best;
+    if (halfmove >= 100) {
+        if (!uci_mode) clear_root_line();
+        if (!repeated) result = 3;
+        best = 0;
+    }
+    if (best == MATE_SCORE - 2) result = active_color == WHITE ? 1 : 2;
+    return best;
+}
+
 }  // namespace
 
-namespace {
-
-// The root search of one line. The first line is the search's own: it
-// records the game's end, keeps the ordering tables and the table slot of
-// the root, and shows each new best move. A further line (first_line false)
-// only finds the best of the moves still allowed: -INFINITY_SCORE when none
-// is left.
-int search_root_line(int depth, bool first_line) {
+// The search's own line: besides the root search of the line it records
+// the game's end, keeps and shows each new best move, judges a stopped
+// iteration, and ends the deepening at a single legal move.
+int search_root(int depth) {
     // A GUI ends a drawn game itself and still expects a move: in UCI mode
     // the draws found at the root are recorded and the search goes on.
-    const bool repeated = first_line && is_repetition();
+    const bool repeated = is_repetition();
     if (repeated) {
         result = 4;
         if (!uci_mode) {
@@ -85,146 +171,30 @@ int search_root_line(int depth, bool first_line) {
             return 0;
         }
     }
-    pv_length[1] = 1;
-    search_ply = 1;
-    const int table_move = use_ttable ? tt_probe(depth, -INFINITY_SCORE, INFINITY_SCORE).move : 0;
-    const int them = active_color ^ 1;
-    const bool in_check = is_attacked(king_square[active_color], them);
-    const int child_depth = depth - 1 + (in_check ? 1 : 0);
-
-    MoveList list;
-    const int count = keep_allowed_root_moves(list, generate_moves(list, false));
-    score_moves(list, count, table_move);
-
-    int best = -INFINITY_SCORE;
-    int analyzed = 0;
-    int legal = 0;
-    MovePicker picker(list, count);
-    while (const int i = picker.next()) {
-        const Move& m = list[i];
-        make_move(m);
-        search_ply = 2;
-        if (!move_keeps_king_safe(m, in_check)) {
-            take_back(m, 1);
-            continue;
-        }
-        if (!count_node()) {
-            take_back(m, 1);
-            if (first_line) judge_stopped_iteration(analyzed, count);
-            return best;
-        }
-        ++legal;
-        const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -best, use_null_move);
-        if (time_up && first_line) judge_stopped_iteration(analyzed, count);
-        ++analyzed;
-        take_back(m, 1);
-        if (time_up) return best;
-        if (score > best) {
-            best = score;
-            if (!first_line) {
-                update_pv(1, m);
-                continue;
-            }
-            if (use_history) add_history(m, depth);
-            if (use_killers) add_killer(1, m.code, score);
-            if (score < last_score - 50) score_dropped = true;
-            if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
-            update_pv(1, m);
-            if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
-        }
+    const RootResult r = search_root_moves(depth, NO_CHOSEN_MOVES, keep_new_best);
+    if (time_up) {
+        judge_stopped_iteration(r.analyzed, r.count);
+        return r.best;
     }
-
-    if (!first_line) return analyzed == 0 ? -INFINITY_SCORE : halfmove >= 100 ? 0 : best;
-    if (analyzed == 0) {
-        if (is_attacked(king_square[active_color], them)) {
-            result = active_color == BLACK ? 1 : 2;
-            best = 1 - MATE_SCORE;
-        } else {
-            result = 5;
-            best = 0;
-        }
-        return best;
-    }
-    if (halfmove >= 100) {
-        if (!uci_mode) clear_root_line();
-        if (!repeated) result = 3;
-        best = 0;
-    }
-    if (legal == 1) single_reply = true;
-    if (best == MATE_SCORE - 2) result = active_color == WHITE ? 1 : 2;
-    return best;
+    if (r.legal == 1) single_reply = true;
+    return record_game_end(r, repeated);
 }
-
-}  // namespace
-
-int search_root(int depth) { return search_root_line(depth, true); }
 
 namespace {
 
-// The root moves of "go searchmoves" (all moves without it), in their order.
-int keep_listed_root_moves(Move* list, int count) {
-    const int listed = search_limits.searchmoves_count;
-    if (listed == 0) return count;
-    int kept = 0;
-    for (int i = 1; i <= count; ++i)
-        for (int k = 0; k < listed; ++k)
-            if (search_limits.searchmoves[k] == list[i].code) {
-                list[++kept] = list[i];
-                break;
-            }
-    return kept;
+// What a helper does with a new best root move: its ordering tables learn
+// it, and the table stores it, where the main thread finds it. Nothing is
+// shown, and the time rules are the main thread's.
+void keep_helper_best(const Move& m, int score, int depth) {
+    if (use_history) add_history(m, depth);
+    if (use_killers) add_killer(1, m.code, score);
+    if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
 }
-
-// A helper's root search of one iteration: the moves the search may play,
-// searched as the main thread's first line searches them; each new best
-// move goes into the table, where the main thread finds it. Nothing is
-// printed and nothing of the game is decided.
-void search_root_as_helper(int depth) {
-    pv_length[1] = 1;
-    search_ply = 1;
-    const int table_move = use_ttable ? tt_probe(depth, -INFINITY_SCORE, INFINITY_SCORE).move : 0;
-    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
-    const int child_depth = depth - 1 + (in_check ? 1 : 0);
-    MoveList list;
-    const int count = keep_listed_root_moves(list, generate_moves(list, false));
-    score_moves(list, count, table_move);
-    int best = -INFINITY_SCORE;
-    MovePicker picker(list, count);
-    while (const int i = picker.next()) {
-        const Move& m = list[i];
-        make_move(m);
-        search_ply = 2;
-        if (!move_keeps_king_safe(m, in_check)) {
-            take_back(m, 1);
-            continue;
-        }
-        if (!count_node()) {
-            take_back(m, 1);
-            return;
-        }
-        const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -best, use_null_move);
-        take_back(m, 1);
-        if (time_up) return;
-        if (score > best) {
-            best = score;
-            if (use_history) add_history(m, depth);
-            if (use_killers) add_killer(1, m.code, score);
-            if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
-            update_pv(1, m);
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
 
 // The helpers skip iterations in blocks of their own size and phase, so
 // that at any moment the threads spread over the next depths instead of all
-// searching the one the main thread searches (measured: at four threads
-// +81 +/- 52 Elo against one thread, where helpers that all search every
-// depth, or every other one a depth ahead, gained 21 +/- 50). By helper
-// number, the table repeating after 20.
+// searching the one the main thread searches. By helper number, the table
+// repeating after 20.
 constexpr int SKIP_SIZE[20] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 constexpr int SKIP_PHASE[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
 
@@ -235,6 +205,9 @@ bool helper_skips(int helper_number, int depth) {
 
 }  // namespace
 
+// A helper's iterations: the root moves the search may play, searched as
+// the main thread's own line searches them, until the main thread stops it
+// or the deepest iteration is done. Nothing of the game is decided.
 void helper_search(int helper_number) {
     reset_ordering();
     std::memset(PV, 0, sizeof PV);
@@ -243,7 +216,7 @@ void helper_search(int helper_number) {
         iterative_depth = d;
         time_up = false;
         follow_pv = use_pv;
-        search_root_as_helper(d);
+        search_root_moves(d, NO_CHOSEN_MOVES, keep_helper_best);
         if (time_up) return;
         reset_killer_scores();
     }
@@ -336,7 +309,7 @@ namespace {
 // play), or the empty move.
 Move first_legal_move() {
     MoveList list;
-    const int n = keep_allowed_root_moves(list, generate_moves(list, false));
+    const int n = keep_allowed_root_moves(list, generate_moves(list, false), NO_CHOSEN_MOVES);
     for (int i = 1; i <= n; ++i) {
         make_move(list[i]);
         const bool legal = move_is_legal(list[i]);
@@ -372,6 +345,14 @@ void rebuild_line_behind(const Move& first) {
     unmake_move(first);
 }
 
+// A further line: the best score of the root moves allowed, less the
+// chosen ones; -INFINITY_SCORE when none is left.
+int search_further_line(int depth, const ChosenMoves& chosen) {
+    const RootResult r = search_root_moves(depth, chosen, nullptr);
+    if (r.analyzed == 0) return -INFINITY_SCORE;
+    return halfmove >= 100 ? 0 : r.best;
+}
+
 // After the first line of an iteration, the next best lines: each searched
 // like the first with the moves already chosen left out, and shown with its
 // number. They end at the first that is stopped or finds no move; the first
@@ -383,23 +364,20 @@ void search_further_lines(int depth, const Move& first_move) {
     Move first_line[MAX_SEARCH_PLY];
     const int first_length = pv_length[1];
     std::memcpy(first_line, PV[1], sizeof first_line);
-    const bool dropped = score_dropped;
-    chosen_lines[0] = first_move.code;
-    chosen_count = 1;
+    ChosenMoves chosen;
+    chosen.codes[chosen.count++] = first_move.code;
     for (int k = 2; k <= lines; ++k) {
         follow_pv = false;
-        const int score = search_root_line(depth, false);
+        const int score = search_further_line(depth, chosen);
         if (time_up || score == -INFINITY_SCORE) break;
         const Move best = PV[1][1];
         if (use_ttable) rebuild_line_behind(best);
         if (iterative_depth >= min_iterative_depth && !blind_game)
             print_line(iterative_depth, score, &PV[1][1], root_line_length(), k);
-        chosen_lines[chosen_count++] = best.code;
+        chosen.codes[chosen.count++] = best.code;
     }
-    chosen_count = 0;
     std::memcpy(PV[1], first_line, sizeof first_line);
     pv_length[1] = first_length;
-    score_dropped = dropped;
 }
 
 void deepen(Move& out) {
