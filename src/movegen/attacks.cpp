@@ -52,9 +52,10 @@ constexpr auto delta_table = make_delta_table();
 // True when the slider on square `from` reaches s: every square between is empty.
 inline bool path_is_clear(int from, int s) {
     const int step = delta_table[s - from + DELTA_OFFSET].step;
-    int x = from + step;
-    while (x != s && board[x] == EMPTY) x += step;
-    return x == s;
+    const int* const target = &board[s];
+    const int* x = &board[from + step];
+    while (x != target && *x == EMPTY) x += step;
+    return x == target;
 }
 
 }  // namespace
@@ -156,9 +157,11 @@ bool slider_behind(int k, int f, int c) {
     const DeltaInfo& info = delta_table[delta + DELTA_OFFSET];
     if ((info.attackers & bit(QUEEN)) == 0) return false;  // k and f share no line
     const int step = info.step;
-    int x = k + step;
-    while (board[x] == EMPTY) x += step;
-    const int v = board[x];
+    // A walk of a pointer: the thread's board is addressed from the thread
+    // pointer, and an index into it would cost an addition a step.
+    const int* x = &board[k + step];
+    while (*x == EMPTY) x += step;
+    const int v = *x;
     if (v == OFF_BOARD || color_of(v) != c) return false;
     const int line_piece = (info.attackers & bit(BISHOP)) != 0 ? BISHOP : ROOK;
     return type_of(v) == QUEEN || type_of(v) == line_piece;

@@ -176,14 +176,17 @@ inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
 // Bishop, rook and queen in a full list: along each ray up to the first
 // non-empty square.
 inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
+    // The thread's board is addressed from the thread pointer: a pointer
+    // walks it at the cost of the index's own step.
+    const int* const squares = board;
     for (int j = 0; j < steps.count; ++j) {
         const int d = steps.step[j];
         int t = s + d;
-        while (board[t] == EMPTY) {
+        while (squares[t] == EMPTY) {
             a.add(s, t, 0, nullptr, 0, NORMAL);
             t += d;
         }
-        const int v = board[t];
+        const int v = squares[t];
         if (victims[v]) a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
     }
 }
