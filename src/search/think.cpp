@@ -325,8 +325,19 @@ void keep_counted_line(int depth) {
     for (int k = 0; k < counted_line_length; ++k) counted_line[k] = PV[1][k + 1];
 }
 
-// The line shown after the iteration, rebuilt from the table, is mostly the
-// longer one; the search's own line when the table's begins elsewhere.
+// The line shown after the iteration: rebuilt from the table, mostly the
+// longer one, but the search's own line when the table's begins with
+// another move (the root's slot keeps a deeper entry of an earlier search,
+// or of a move that "go searchmoves" leaves out).
+void rebuild_counted_line(const Move& best) {
+    if (!use_ttable) return;
+    pv_from_tt(iterative_depth);
+    if (PV[1][1].code == best.code) return;
+    for (int k = 0; k < counted_line_length; ++k) PV[1][k + 1] = counted_line[k];
+    pv_length[1] = counted_line_length + 1;
+}
+
+// The reply the line shown expects.
 void keep_counted_reply() {
     if (pv_length[1] > 2 && PV[1][1].code == counted_line[0].code)
         counted_reply = PV[1][2];
@@ -394,7 +405,7 @@ void deepen(Move& out) {
             last_score = score;
             out = PV[1][1];
             keep_counted_line(d);
-            if (use_ttable) pv_from_tt(iterative_depth);
+            rebuild_counted_line(out);
             keep_counted_reply();
             if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
             search_further_lines(d, out);

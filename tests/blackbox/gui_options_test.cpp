@@ -256,6 +256,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchMovesCase{"NoneLegal", "go depth 4 searchmoves e7e5 a1a8", {}}),
     [](const ::testing::TestParamInfo<SearchMovesCase>& info) { return std::string(info.param.name); });
 
+// The table keeps what an earlier, deeper search of the same position found
+// for its root: the lines shown, rebuilt from the table, still begin with
+// the chosen moves.
+TEST(SearchMoves, EveryLineBeginsWithAChosenMoveAfterADeeperSearch) {
+    TarvoDir dir;
+    const RunResult r = dir.run(std::string("uci\nposition fen ") + ITALIAN + "\ngo depth 7\nposition fen " + ITALIAN +
+                                "\ngo depth 6 searchmoves a2a3 h2h3\nquit\n");
+    const std::string out = after_uciok(r.out);
+    const std::string second = out.substr(out.find("bestmove ") + 9);
+    const Thinking t = split_thinking(second.substr(second.find('\n') + 1), true);
+    ASSERT_FALSE(t.rows.empty()) << out;
+    for (const Row& row : t.rows) {
+        const std::string f = first_move(row.line);
+        EXPECT_TRUE(f == "a2a3" || f == "h2h3") << row.line << "\n" << out;
+    }
+}
+
 // With chosen moves the engine searches: the book is not asked.
 TEST(SearchMoves, SkipTheBook) {
     TarvoDir dir;
