@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -137,12 +138,17 @@ TEST_F(ThreadsSession, SeveralLinesAndChosenMoves) {
     engine.send("position startpos");
     const auto best = engine.go("go depth 6", 60000);
     ASSERT_TRUE(best);
-    std::set<std::string> last_firsts;
+    // The last row of each line number at the last depth: three lines of
+    // three different moves.
+    std::map<int, std::string> last_firsts;
     for (const auto& line : engine.seen_starting("info depth 6 multipv ")) {
         EXPECT_TRUE(line_is_legal(START, line)) << line;
-        last_firsts.insert(line.substr(line.find(" pv ") + 4, 4));
+        last_firsts[std::stoi(line.substr(21))] = line.substr(line.find(" pv ") + 4, 4);
     }
-    EXPECT_EQ(last_firsts.size(), 3u) << "three lines of different moves at the last depth";
+    std::set<std::string> moves;
+    for (const auto& [number, move] : last_firsts) moves.insert(move);
+    EXPECT_EQ(last_firsts.size(), 3u);
+    EXPECT_EQ(moves.size(), 3u) << "three lines of different moves at the last depth";
     engine.send("setoption name MultiPV value 1");
     engine.send("position startpos");
     const auto chosen = engine.go("go depth 6 searchmoves a2a3 h2h3", 60000);
