@@ -408,7 +408,7 @@ int evaluate() {
         // The opponent's clock: a winning side avoids repeating while it has time.
         const int64_t opponent = computer_color == WHITE ? int64_t{btime} + 6 * int64_t{binc}
                                                          : int64_t{wtime} + 6 * int64_t{winc};
-        if (opponent > 6 * int64_t{base_time} || search_limits.movestogo > 4) v -= 16 * repeats;
+        if (opponent > 6 * int64_t{time_plan.base_time} || search_limits.movestogo > 4) v -= 16 * repeats;
     }
     return v;
 }

@@ -120,11 +120,10 @@ void apply_line(const char* line) {
 namespace {
 
 // The configuration of the working directory, else the data folder's;
-// config_folder tells which.
-FILE* open_config_file() {
+// config_folder tells which, and path is the one tried.
+FILE* open_config_file(char* path, size_t cap) {
     config_folder[0] = '\0';
-    char path[PATH_SIZE];
-    data_file_path(CONFIG_FILE_PATH, path, sizeof path);
+    data_file_path(CONFIG_FILE_PATH, path, cap);
     FILE* file = std::fopen(path, "r");
     if (file && std::strcmp(path, CONFIG_FILE_PATH) != 0) {
         const size_t folder_length = std::strlen(path) - std::strlen(CONFIG_FILE_PATH);
@@ -147,9 +146,10 @@ void keep_log_off_without_its_folder() {
 }  // namespace
 
 void read_config_file() {
-    FILE* file = open_config_file();
+    char path[PATH_SIZE];
+    FILE* file = open_config_file(path, sizeof path);
     if (!file) {
-        std::printf("\n   WARNING : %s can't open the config file %s\n", PROGRAM_NAME, CONFIG_FILE_PATH);
+        std::printf("\n   WARNING : %s can't open the config file %s\n", PROGRAM_NAME, path);
         std::printf("\n   It continues with default values.\n");
         apply_defaults();
         keep_log_off_without_its_folder();

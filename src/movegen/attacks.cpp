@@ -109,12 +109,40 @@ bool square_attacked_on(const int* squares, int s, int c) {
     return false;
 }
 
-bool move_is_legal(const Move& m) {
+namespace {
+
+// Castling, just made: the king was not in check and crossed no attacked
+// square on the board before the move (its target included), and it is not
+// in check on the board after it. The two boards differ on the first rank
+// alone, where the castling king or rook may screen a square from a rook or
+// queen on one board and not on the other (a rook on b1 between a queen on
+// a1 and its king's target c1), so king and rook are put back on their
+// squares for the first test; the other side's pieces have not moved.
+bool castling_is_legal(const Move& m) {
     const int a = active_color;
-    if (m.kind == CASTLE_SHORT)
-        return !is_attacked(m.from, a) && !is_attacked(m.from + 1, a) && !is_attacked(m.from + 2, a);
-    if (m.kind == CASTLE_LONG)
-        return !is_attacked(m.from, a) && !is_attacked(m.from - 1, a) && !is_attacked(m.from - 2, a);
+    const int c = a ^ 1;
+    if (is_attacked(m.to, a)) return false;
+    const int i = castle_index(c, m.kind);
+    const int king = board[m.to];
+    const int rook = board[castle_rook_target[i]];
+    board[m.to] = EMPTY;
+    board[castle_rook_target[i]] = EMPTY;
+    board[m.from] = king;
+    board[castle_rook_square[i]] = rook;
+    bool safe = true;
+    for (const int* s = castle_safe_squares[i]; safe && *s != 0; ++s) safe = !is_attacked(*s, a);
+    board[m.from] = EMPTY;
+    board[castle_rook_square[i]] = EMPTY;
+    board[m.to] = king;
+    board[castle_rook_target[i]] = rook;
+    return safe;
+}
+
+}  // namespace
+
+bool move_is_legal(const Move& m) {
+    if (is_castling(m.kind)) return castling_is_legal(m);
+    const int a = active_color;
     return !is_attacked(king_square[a ^ 1], a);
 }
 

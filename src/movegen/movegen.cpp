@@ -33,6 +33,13 @@ struct Adder {
         m.captured_slot = slot;
         m.code = move_code(from, to, promotion);
     }
+
+    // A castling, named in its code by the square of castle_code_square.
+    inline void add_castling(int from, int index, int kind) {
+        if (count >= MAX_MOVES - 1) return;
+        add(from, castle_king_target[index], 0, nullptr, 0, kind);
+        list[count].code = move_code(from, castle_code_square[index]);
+    }
 };
 
 inline void add_pawn_move(Adder& a, int s, int t, int c, int captured, int* slot, bool ep) {
@@ -181,13 +188,22 @@ inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std:
     }
 }
 
+// True when every square of the list (ended by 0) is empty.
+inline bool all_empty(const int* squares) {
+    for (; *squares != 0; ++squares)
+        if (board[*squares] != EMPTY) return false;
+    return true;
+}
+
+// The castlings whose right remains and whose squares between king, rook
+// and their targets are empty; a right implies its king and rook at home.
 inline void generate_castling(Adder& a, int c) {
     const int r = castle_status[game_ply] & castle_rights_mask[c];
-    const int e = 95 - 70 * c;
-    if ((r & 5) != 0 && board[e + 1] == EMPTY && board[e + 2] == EMPTY)
-        a.add(e, e + 2, 0, nullptr, 0, CASTLE_SHORT);
-    if ((r & 10) != 0 && board[e - 1] == EMPTY && board[e - 2] == EMPTY && board[e - 3] == EMPTY)
-        a.add(e, e - 2, 0, nullptr, 0, CASTLE_LONG);
+    if (r == 0) return;
+    const int i = castle_index(c, CASTLE_SHORT);
+    const int k = king_square[c];
+    if ((r & 5) != 0 && all_empty(castle_empty_squares[i])) a.add_castling(k, i, CASTLE_SHORT);
+    if ((r & 10) != 0 && all_empty(castle_empty_squares[i + 1])) a.add_castling(k, i + 1, CASTLE_LONG);
 }
 
 int generate_full(Move* list) {

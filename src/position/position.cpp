@@ -29,6 +29,19 @@ uint64_t h_position_history[HISTORY_SIZE];
 Move game_moves[HISTORY_SIZE];
 int repeats;
 int game_phase;
+// The standard castlings until a position is set up.
+int castle_rook_square[4] = {28, 21, 98, 91};
+int castle_code_square[4] = {27, 23, 97, 93};
+int castle_empty_squares[4][8] = {{26, 27}, {22, 23, 24}, {96, 97}, {92, 93, 94}};
+int castle_safe_squares[4][8] = {{25, 26, 27}, {25, 24, 23}, {95, 96, 97}, {95, 94, 93}};
+std::array<int, 120> castle_rights_kept = [] {
+    std::array<int, 120> t{};
+    for (int& v : t) v = 0xFF;
+    for (int i = 0; i < 4; ++i) t[standard_castle_rook[i]] &= ~(1 << i);
+    return t;
+}();
+uint64_t castle_status_keys[256];
+bool chess960 = false;
 
 void build_piece_lists() {
     pieces_number[BLACK] = 0;

@@ -124,6 +124,15 @@ inline constexpr int castle_rights_mask[2] = {0x0C, 0x03};
 inline constexpr int castled_mask[2] = {0xC0, 0x30};
 inline constexpr int castle_keep_mask[2] = {0xFC, 0xF3};
 
+// The four castlings by the bit number of their right in castle_status:
+// 0 white short, 1 white long, 2 black short, 3 black long. Wherever king
+// and rook start, the king ends on g1/c1 (g8/c8) and the rook on f1/d1 (f8/d8).
+constexpr bool is_castling(int kind) { return kind == CASTLE_SHORT || kind == CASTLE_LONG; }
+constexpr int castle_index(int color, int kind) { return 2 * (color ^ 1) + kind - CASTLE_SHORT; }
+inline constexpr int castle_king_target[4] = {27, 23, 97, 93};
+inline constexpr int castle_rook_target[4] = {26, 24, 96, 94};
+inline constexpr int standard_castle_rook[4] = {28, 21, 98, 91};
+
 // The position.
 extern int board[120];
 extern int moved[120];
@@ -166,6 +175,36 @@ extern uint64_t h_position_history[HISTORY_SIZE];
 extern Move game_moves[HISTORY_SIZE];
 extern int repeats;
 extern int game_phase;
+// Castling for the files of king and rooks of the position set up, by
+// castle_index; set by read_fen (through set_up_castling), never changed by
+// a move. A castling's rook starts on castle_rook_square; the squares of
+// castle_empty_squares must be empty and those of castle_safe_squares (the
+// king's square to its target) unattacked; both lists end with 0.
+// castle_code_square is the square that names the castling in its move code
+// and text: the king's target, or the rook's square in Chess960.
+extern int castle_rook_square[4];
+extern int castle_code_square[4];
+extern int castle_empty_squares[4][8];
+extern int castle_safe_squares[4][8];
+// The castling rights that survive a move from or to each square.
+extern std::array<int, 120> castle_rights_kept;
+// The castling key of each castle_status value (castle_keys with the keys
+// of the rooks' files folded in).
+extern uint64_t castle_status_keys[256];
+
+// Chess960 (UCI_Chess960, or a game begun with "new960"): FEN castling
+// fields in Shredder-FEN or X-FEN, castling written as the king taking its
+// own rook. A setting: the same for every position.
+extern bool chess960;
+// Switches the setting, and the castling codes of the current position.
+void set_chess960(bool on);
+// Sets the castling tables for the kings' squares and the rook squares of
+// the castlings (an absent right's entry is not read).
+void set_up_castling(const int (&king_at)[2], const int (&rook_at)[4]);
+// The FEN of Chess960 start position n (0..959) in the standard numbering,
+// where 518 is the standard start position; false when n is out of range or
+// out is too small.
+bool chess960_start_fen(int n, char* out, size_t size);
 
 // Rebuilds both piece lists (and the sums and squares kept with them) from the board, in square order a1 .. h8.
 void build_piece_lists();
@@ -177,8 +216,15 @@ inline int slot_index(const int* slot) { return static_cast<int>(slot - &pieces[
 extern uint64_t piece_keys[16][120];
 extern uint64_t ep_keys[120];
 extern uint64_t castle_keys[256];
+// A key per castling (castle_index) and rook file (1..8); 0 for the rook's
+// file of the standard start position, so that standard positions hash
+// with castle_keys alone.
+extern uint64_t castle_file_keys[4][9];
 extern uint64_t side_keys[2];
+// Draws the keys; the castling keys of the castling rooks set up follow.
 void init_hash_keys();
+// Fills castle_status_keys for the castling rooks of castle_rook_square.
+void set_castle_status_keys();
 uint64_t hash_position();
 
 // FEN reader: returns false when the placement was refused (position

@@ -29,11 +29,12 @@ constexpr int LAST_PLY = MAX_SEARCH_PLY - 1;
 // one, and the engine's clock can afford it, the time for the move doubles.
 // The extension is used up whether or not the clock allows it.
 bool take_time_extension() {
-    if (!score_dropped || !extension_allowed || fixed_move_time) return false;
+    if (!score_dropped || !extension_allowed || time_plan.fixed_move_time) return false;
     extension_allowed = false;
-    const int own = computer_color == WHITE ? wtime : btime;
-    if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(time_for_move) || search_limits.movestogo > 4) {
-        time_for_move = time_for_move > 1073741823 ? 2147483647 : time_for_move * 2;
+    const int own = engine_clocks().own;
+    const int planned = time_plan.time_for_move;
+    if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(planned) || search_limits.movestogo > 4) {
+        time_plan.time_for_move = planned > 1073741823 ? 2147483647 : planned * 2;
         return true;
     }
     return false;
@@ -43,7 +44,7 @@ bool take_time_extension() {
 // and in UCI mode a "stop" of the GUI (or, during an analysis, the end of
 // the input).
 bool hard_limit_reached(int64_t elapsed) {
-    if (elapsed > hard_time_limit || (uci_mode && poll_input && poll_input())) {
+    if (elapsed > time_plan.hard_time_limit || (uci_mode && poll_input && poll_input())) {
         search_stopped = true;
         return true;
     }
@@ -56,7 +57,7 @@ bool hard_limit_reached(int64_t elapsed) {
 bool alpha_beta_must_stop() {
     const int64_t elapsed = elapsed_ms();
     if (hard_limit_reached(elapsed)) return true;
-    return iterative_depth > min_iterative_depth && elapsed > time_for_move && !take_time_extension();
+    return iterative_depth > min_iterative_depth && elapsed > time_plan.time_for_move && !take_time_extension();
 }
 
 void make_null_move() {

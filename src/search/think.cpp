@@ -203,7 +203,7 @@ namespace {
 // seven moves of the line; with several lines, the line's number (from 1)
 // after the depth.
 void print_line(int depth, int score, const Move* line, int length, int line_number) {
-    const double t = clock_seconds(start_time, read_clock());
+    const double t = clock_seconds(time_plan.start_time, read_clock());
     const bool mate = score >= MATE_THRESHOLD || score <= -MATE_THRESHOLD;
     const int m = score >= MATE_THRESHOLD ? (MATE_SCORE - score) / 2 : (-MATE_SCORE - score) / 2;
     const unsigned long long fill = tt_fill_rate();
@@ -255,7 +255,7 @@ void print_counted_line() {
 }
 
 void print_search_timing() {
-    const double seconds = clock_seconds(start_time, read_clock());
+    const double seconds = clock_seconds(time_plan.start_time, read_clock());
     const long long nps = seconds > 0 ? to_integer(static_cast<double>(nodes) / seconds) : 0;
     print_msg(true, "\n   Elapsed time %.1f - ", seconds);
     print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(nodes), nps);
@@ -356,7 +356,7 @@ void search_further_lines(int depth, const Move& first_move, int first_score) {
 void deepen(Move& out) {
     for (;;) {
         const int d = iterative_depth;
-        if (elapsed_ms() > time_for_move && d > min_iterative_depth) return;
+        if (elapsed_ms() > time_plan.time_for_move && d > min_iterative_depth) return;
         if (single_reply) return;
         time_up = false;
         follow_pv = use_pv;

@@ -50,7 +50,7 @@ void search_test(const char* line) {
     // The search test measures the program's own work, as the other
     // diagnostics do: on the processor clock, not the wall clock of play.
     search_clock_kind = ClockKind::PROCESS;
-    start_time = read_clock();
+    time_plan.start_time = read_clock();
     Move best;
     think(best);
     read_config_file();

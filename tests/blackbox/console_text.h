@@ -66,7 +66,7 @@ inline std::string uci_reply(int hash_mb, bool own_book) {
            std::to_string(hash_mb) + " min 4 max 1024\noption name OwnBook type check default " +
            (own_book ? "true" : "false") +
            "\noption name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
-           "option name Clear Hash type button\nuciok\n";
+           "option name Clear Hash type button\noption name UCI_Chess960 type check default false\nuciok\n";
 }
 
 inline const std::string FORCED_ON = "\n   Tarvo is in forced mode.\n";

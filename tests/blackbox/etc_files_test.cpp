@@ -53,9 +53,9 @@ TEST(ShippedHelpFile, NamesEveryCommand) {
     const char* commands[] = {
         // console
         "blind", "no blind", "board", "b", "no board", "book", "no book", "config", "c", "console", "force", "f",
-        "game", "help", "h", "makebook", "new", "n", "pgn", "play", "p", "quit", "q", "replay", "r", "savegame",
+        "game", "help", "h", "makebook", "new", "n", "new960", "pgn", "play", "p", "quit", "q", "replay", "r", "savegame",
         // UCI
-        "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "register", "ucinewgame", "position", "go", "stop",
+        "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "UCI_Chess960", "register", "ucinewgame", "position", "go", "stop",
         "ponderhit",
         // debugging
         "C", "H", "K", "N", "P", "T", "S", "dump", "d", "evaluate", "e", "hhistory", "hposition", "htest", "limits",

@@ -455,12 +455,15 @@ protected:
         ASSERT_TRUE(fs::exists(prefix + "/bin/tarvo"));
         // A folder with nothing of the engine's in it.
         fs::create_directory(work.path() + "/elsewhere");
+        // The user's home and state folders, the test's own.
+        fs::create_directory(work.path() + "/home");
+        environment = "HOME='" + work.path() + "/home' XDG_STATE_HOME='" + work.path() + "/state'";
     }
     // Runs the installed program in the empty folder.
     RunResult run(const std::string& input) {
         write(work.path() + "/elsewhere/.stdin", input);
-        const std::string command = "cd \"" + work.path() + "/elsewhere\" && \"" + prefix +
-                                    "/bin/tarvo\" <.stdin >.stdout 2>/dev/null";
+        const std::string command = "cd \"" + work.path() + "/elsewhere\" && env -u XDG_STATE_HOME " +
+                                    environment + " \"" + prefix + "/bin/tarvo\" <.stdin >.stdout 2>/dev/null";
         RunResult r;
         r.status = WEXITSTATUS(std::system(command.c_str()));
         r.out = work.read_file("elsewhere/.stdout");
@@ -474,6 +477,8 @@ protected:
     }
     TarvoDir work;
     std::string prefix;
+    // Variables given to the program (and XDG_STATE_HOME taken away first).
+    std::string environment;
 };
 
 TEST_F(Installed, FindsItsFilesFromAnyFolder) {
@@ -537,5 +542,97 @@ const LogFolderCase LOG_FOLDER_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Installed, InstalledLogFolder, ::testing::ValuesIn(LOG_FOLDER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Without a log folder in the working directory or beside the data, the
+// installed program writes its log, diagnostic files and saved games in a
+// folder of its user, created when first needed, and says once where.
+struct UserFolderCase {
+    const char* name;
+    const char* state_home;  // XDG_STATE_HOME below the test's folder; nullptr: not set
+    const char* folder;      // the user's folder, below the test's folder
+};
+void PrintTo(const UserFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class InstalledUserFolder : public Installed, public ::testing::WithParamInterface<UserFolderCase> {
+protected:
+    void SetUp() override {
+        Installed::SetUp();
+        const UserFolderCase& c = GetParam();
+        environment = "HOME='" + work.path() + "/home'";
+        if (c.state_home)
+            environment += std::string(" XDG_STATE_HOME='") + (c.state_home[0] == '/' ? work.path() : "") +
+                           c.state_home + "'";
+        folder = work.path() + "/" + c.folder;
+    }
+    std::string folder;
+};
+
+TEST_P(InstalledUserFolder, TakesTheLogTheDiagnosticsAndTheSavedGames) {
+    const std::string notice = "\n   Tarvo writes its log, diagnostic files and saved games in " + folder + "\n";
+    // Nothing written, nothing created.
+    RunResult r = run("no board\ntree n 2\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("writes its"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(folder));
+
+    r = run("no board\nforce\ne4\nsavegame\ntree y 2\ndump\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("can't"), std::string::npos) << r.out;
+    const size_t said = r.out.find(notice);
+    ASSERT_NE(said, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(notice, said + 1), std::string::npos) << "said twice";
+    EXPECT_NE(r.out.find(notice + "\n   Tarvo saved the game in file " + folder + "/games_played.pgn.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n   To see the generated tree, see the file : " + folder + "/tree_file.txt\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n   Data are written in " + folder + "/dump_file.txt (1).\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_NE(work.read_file(std::string(GetParam().folder) + "/games_played.pgn").find("\n1. e4 *\n"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(folder + "/tree_file.txt"));
+    EXPECT_TRUE(fs::exists(folder + "/dump_file.txt"));
+    EXPECT_FALSE(fs::exists(work.path() + "/elsewhere/log"));
+
+    // The log too, said at start-up, once.
+    const std::string data = prefix + "/share/tarvo/";
+    std::string config = work.read_file("prefix/share/tarvo/etc/config_file.txt");
+    config = std::regex_replace(config, std::regex("\nuse_log no\n"), "\nuse_log yes\n");
+    write(data + "etc/config_file.txt", config);
+    r = run("no board\nforce\ne4\nsavegame\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(notice, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find(notice, 1), std::string::npos) << "said twice";
+    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    EXPECT_NE(work.read_file(std::string(GetParam().folder) + "/log_file.txt").find("Input  : savegame"),
+              std::string::npos);
+}
+
+const UserFolderCase USER_FOLDER_CASES[] = {
+    {"StateHome", "/state", "state/tarvo"},
+    {"StateHomeBelowFoldersToMake", "/new/state", "new/state/tarvo"},
+    {"HomeWithoutStateHome", nullptr, "home/.local/state/tarvo"},
+    {"EmptyStateHome", "", "home/.local/state/tarvo"},
+    {"RelativeStateHomeIsIgnored", "state", "home/.local/state/tarvo"},
+};
+INSTANTIATE_TEST_SUITE_P(Installed, InstalledUserFolder, ::testing::ValuesIn(USER_FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The help and configuration files that are neither in the working
+// directory nor in the data folder: the errors name the installed paths.
+TEST_F(Installed, NamesTheInstalledPathsItTried) {
+    const std::string data = prefix + "/share/tarvo/";
+    fs::remove(data + "etc/help_file.txt");
+    fs::remove(data + "etc/config_file.txt");
+    const RunResult r = run("help\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("\n   WARNING : Tarvo can't open the config file " + data + "etc/config_file.txt\n", 0), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find("   ERROR : Tarvo can't open the help file " + data + "etc/help_file.txt !\n"),
+              std::string::npos)
+        << r.out;
+}
 
 }  // namespace

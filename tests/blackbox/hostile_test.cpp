@@ -22,6 +22,7 @@ const std::string UCI_HEADER =
     "option name Ponder type check default false\n"
     "option name MultiPV type spin default 1 min 1 max 16\n"
     "option name Clear Hash type button\n"
+    "option name UCI_Chess960 type check default false\n"
     "uciok\n";
 
 std::string uci_start() { return startup_text() + PROMPT + UCI_HEADER; }

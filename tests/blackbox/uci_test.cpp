@@ -36,6 +36,8 @@ struct IdentifyCase {
 constexpr const char* GUI_OPTIONS =
     "option name Ponder type check default false\n"
     "option name MultiPV type spin default 1 min 1 max 16\n";
+// Printed last, after the table's button.
+constexpr const char* CHESS960_OPTION = "option name UCI_Chess960 type check default false\n";
 
 class UciIdentify : public ::testing::TestWithParam<IdentifyCase> {};
 
@@ -56,13 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifyCase{"yes", "4", "no",
                      "option name Hash type spin default 4 min 4 max 1024\n"
                      "option name OwnBook type check default false\n" +
-                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
+                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n" + CHESS960_OPTION},
         IdentifyCase{"yes", "16", "yes",
                      "option name Hash type spin default 16 min 4 max 1024\n"
                      "option name OwnBook type check default true\n" +
-                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
+                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n" + CHESS960_OPTION},
         // Without a table there is neither a size nor a table to clear.
-        IdentifyCase{"no", "16", "yes", "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS)}));
+        IdentifyCase{"no", "16", "yes",
+                     "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS) + CHESS960_OPTION}));
 
 struct SilentCase {
     const char* command;
