@@ -369,7 +369,19 @@ int search_further_line(int depth, const ChosenMoves& chosen) {
 // number. They end at the first that is stopped or finds no move; the first
 // line, which the time rules, the move played and the next iteration read,
 // is then put back.
-void search_further_lines(int depth, const Move& first_move) {
+//
+// Each line searches again moves that the lines before it judged, with
+// another window and with the table they filled. The table's bounds, the
+// null move (its window lies just below beta) and the root's own entry,
+// read where the tree comes back to the root, make a search's result
+// depend on its window and on what was searched before it, so a line can
+// find a move better than a line before it found it. Yet every move a line
+// may choose was searched by each line before it and scored at most that
+// line's score: a line is shown at no more than the line before it, the
+// least of those bounds. The search itself is left as it is, as the first
+// line of the next iteration reads the table and the ordering tables it
+// leaves.
+void search_further_lines(int depth, const Move& first_move, int first_score) {
     const int lines = lines_to_search();
     if (lines < 2 || time_up) return;
     Move first_line[MAX_SEARCH_PLY];
@@ -377,15 +389,18 @@ void search_further_lines(int depth, const Move& first_move) {
     std::memcpy(first_line, PV[1], sizeof first_line);
     ChosenMoves chosen;
     chosen.codes[chosen.count++] = first_move.code;
+    int bound = first_score;
     for (int k = 2; k <= lines; ++k) {
         follow_pv = false;
-        const int score = search_further_line(depth, chosen);
-        if (time_up || score == -INFINITY_SCORE) break;
+        const int found = search_further_line(depth, chosen);
+        if (time_up || found == -INFINITY_SCORE) break;
+        const int score = found < bound ? found : bound;
         const Move best = PV[1][1];
         if (use_ttable) rebuild_line_behind(best);
         if (iterative_depth >= min_iterative_depth && !blind_game)
             print_line(iterative_depth, score, &PV[1][1], root_line_length(), k);
         chosen.codes[chosen.count++] = best.code;
+        bound = score;
     }
     std::memcpy(PV[1], first_line, sizeof first_line);
     pv_length[1] = first_length;
@@ -408,7 +423,7 @@ void deepen(Move& out) {
             rebuild_counted_line(out);
             keep_counted_reply();
             if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
-            search_further_lines(d, out);
+            search_further_lines(d, out, score);
         }
         reset_killer_scores();
         iterative_depth = d + 1;
