@@ -176,8 +176,8 @@ inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
 // Bishop, rook and queen in a full list: along each ray up to the first
 // non-empty square.
 inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
-    // The thread's board is addressed from the thread pointer: a pointer
-    // walks it at the cost of the index's own step.
+    // The thread's board is addressed from the thread pointer: read through
+    // a plain pointer, a square costs what it cost on a global board.
     const int* const squares = board;
     for (int j = 0; j < steps.count; ++j) {
         const int d = steps.step[j];

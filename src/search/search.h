@@ -11,7 +11,9 @@
 extern THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 extern THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
 extern THREAD_OWNED uint64_t nodes;
-// The node limit of the running search ("go nodes"); no limit by default.
+// The count at which this thread's search stops ("go nodes"; with helper
+// threads, the end of the share of the budget it has taken); no limit by
+// default.
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
 extern THREAD_OWNED uint64_t search_node_limit;
 // Cleared by deepen before each iteration; set by a clock check or count_node, after which every node returns at once.
