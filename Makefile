@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lines fen config pgn book lan
 FUZZ_DIR := $(CURDIR)/build-fuzz
 
-.PHONY: all build run test install bench bench-compare match calibrate windows sanitize fuzz clean
+.PHONY: all build run test install bench bench-compare bench-threads match calibrate windows sanitize tsan fuzz clean
 
 all: build
 
@@ -54,6 +54,12 @@ bench-compare:
 	python3 tests/bench/bench_compare.py --base '$(BASE)' --new $(BUILD)/tarvo --jobs $(JOBS) \
 	    $(if $(ROUNDS),--rounds $(ROUNDS))
 
+# The search on several threads against one thread, side by side: nodes per
+# second and time to depth in the bench positions, at each thread count:
+# make bench-threads [THREADS=1,2,4,8] [ROUNDS=n].
+bench-threads: build
+	python3 tests/bench/bench_threads.py --program $(BUILD)/tarvo $(if $(THREADS),--threads $(THREADS)) \
+	    $(if $(ROUNDS),--rounds $(ROUNDS))
 # A match between two UCI engines, every move refereed (tools/match.py):
 # each engine is a command, a working directory and UCI options (NAME=VALUE
 # words; quote a name with blanks: OPTIONS1="'Move Overhead=50'").
@@ -93,6 +99,16 @@ sanitize:
 	    ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
+# The threaded tests (the live sessions with several threads, the shared
+# table's units) against a build with ThreadSanitizer; a report fails the
+# test that ran it.
+TSAN_TESTS ?= Threads|TableSlots
+tsan:
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_TSAN=ON -DTARVO_REQUIRE_GTEST=ON
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TARVO_SANITIZED=1 TSAN_OPTIONS=halt_on_error=1:exitcode=66 \
+	    ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS,
 # starting from the seed corpus of tests/fuzz/corpus/<target>. New inputs
 # go to build-fuzz/corpus/<target>, crashes to build-fuzz/findings/<target>.
@@ -110,4 +126,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_WINDOWS) build-sanitize build-fuzz build-compare
+	rm -rf $(BUILD) $(BUILD_WINDOWS) build-sanitize build-tsan build-fuzz build-compare

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 
 #include "eval/piece_square.h"
 #include "frontend/platform.h"
@@ -54,8 +56,8 @@ constexpr int shield_missing_weight[3] = {-8, -16, 0};
 // afresh (a miss of the pawn cache below): pawns of each colour per file, and
 // the absolute rank of each colour's least advanced pawn per file (rank 2 for
 // black and 7 for white where the file has none). Files 0 and 9 stay empty.
-int pawn_count[2][10];
-int rear_pawn_rank[2][10];
+THREAD_OWNED int pawn_count[2][10];
+THREAD_OWNED int rear_pawn_rank[2][10];
 
 // Pawn-structure cache. The pawn terms of both colours depend only on where
 // the pawns stand and on the phase, so they are kept per placement and
@@ -76,9 +78,13 @@ static_assert(sizeof(PawnEntry) == 32, "two pawn entries to a cache line");
 constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB, within the 40 MiB peak
 // Nearly every node reads the cache at random: prepare_pawn_cache moves it
 // onto large pages where the system has them. Until then, and where it has
-// none, it is this array.
+// none, the main thread's cache is this array; every other searching thread
+// has a cache of its own (take_own_pawn_cache).
 alignas(64) PawnEntry plain_pawn_cache[PAWN_CACHE_SIZE];
-PawnEntry* pawn_cache = plain_pawn_cache;
+THREAD_OWNED PawnEntry* pawn_cache = plain_pawn_cache;
+// Where the calling thread's own cache came from, for its release.
+enum class CacheBlock { PLAIN_ARRAY, LARGE_PAGES, HEAP };
+THREAD_OWNED CacheBlock pawn_cache_block = CacheBlock::PLAIN_ARRAY;
 static_assert(sizeof plain_pawn_cache % LARGE_PAGE_BYTES == 0, "whole large pages");
 
 // The pawn placement and the phase pick a pair of entries sharing a cache
@@ -90,7 +96,7 @@ inline uint32_t pawn_line_index(uint64_t white, uint64_t black, int phase) {
 }
 
 // The entry of the running evaluate.
-PawnEntry* pawn_entry = &plain_pawn_cache[0];
+THREAD_OWNED PawnEntry* pawn_entry = &plain_pawn_cache[0];
 
 // The squares of each file (1 to 8) as square_bit sets; files 0 and 9 are empty.
 constexpr std::array<uint64_t, 10> file_bits = [] {
@@ -379,6 +385,25 @@ namespace {
     find_pawn_structure(game_phase);
 }
 
+// The clocks' part of the repetition rule: the opponent of the engine has
+// time to spare, so a winning side avoids repeating.
+bool opponent_has_time() {
+    const int64_t opponent = computer_color == WHITE ? int64_t{btime} + 6 * int64_t{binc}
+                                                     : int64_t{wtime} + 6 * int64_t{winc};
+    return opponent > 6 * int64_t{time_plan.base_time} || search_limits.movestogo > 4;
+}
+
+// The clocks belong to the main thread, which may change them during a
+// search ("ponderhit"): the other searching threads read the rule as the
+// main thread last published it.
+std::atomic<bool> published_repetition_rule{false};
+THREAD_OWNED bool repetition_rule_published_only = false;
+
+bool repetition_rule_holds() {
+    if (repetition_rule_published_only) return published_repetition_rule.load(std::memory_order_relaxed);
+    return opponent_has_time();
+}
+
 }  // namespace
 
 // The block lasts as long as the program. A cache left behind loses nothing
@@ -387,8 +412,33 @@ void prepare_pawn_cache() {
     if (pawn_cache != plain_pawn_cache) return;
     if (void* block = map_large_pages(sizeof plain_pawn_cache)) {
         pawn_cache = static_cast<PawnEntry*>(block);
+        pawn_cache_block = CacheBlock::LARGE_PAGES;
         pawn_entry = &pawn_cache[0];
     }
+}
+
+bool take_own_pawn_cache() {
+    void* block = map_large_pages(sizeof plain_pawn_cache);
+    pawn_cache_block = CacheBlock::LARGE_PAGES;
+    if (!block) {
+        block = std::calloc(PAWN_CACHE_SIZE, sizeof(PawnEntry));
+        pawn_cache_block = CacheBlock::HEAP;
+    }
+    if (!block) {
+        pawn_cache_block = CacheBlock::PLAIN_ARRAY;
+        return false;
+    }
+    pawn_cache = static_cast<PawnEntry*>(block);
+    pawn_entry = &pawn_cache[0];
+    return true;
+}
+
+void release_own_pawn_cache() {
+    if (pawn_cache_block == CacheBlock::LARGE_PAGES) unmap_large_pages(pawn_cache, sizeof plain_pawn_cache);
+    if (pawn_cache_block == CacheBlock::HEAP) std::free(pawn_cache);
+    pawn_cache_block = CacheBlock::PLAIN_ARRAY;
+    pawn_cache = plain_pawn_cache;
+    pawn_entry = &plain_pawn_cache[0];
 }
 
 int evaluate_side(int c) {
@@ -404,11 +454,12 @@ int evaluate() {
         if (v > 200) v += 16;
         if (v < 150) v -= 8;
     }
-    if (v > 150) {
-        // The opponent's clock: a winning side avoids repeating while it has time.
-        const int64_t opponent = computer_color == WHITE ? int64_t{btime} + 6 * int64_t{binc}
-                                                         : int64_t{wtime} + 6 * int64_t{winc};
-        if (opponent > 6 * int64_t{base_time} || search_limits.movestogo > 4) v -= 16 * repeats;
-    }
+    if (v > 150 && repetition_rule_holds()) v -= 16 * repeats;
     return v;
 }
+
+void publish_repetition_rule() {
+    published_repetition_rule.store(opponent_has_time(), std::memory_order_relaxed);
+}
+
+void read_published_repetition_rule() { repetition_rule_published_only = true; }

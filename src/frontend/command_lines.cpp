@@ -1,6 +1,8 @@
 #include "frontend/command_lines.h"
 
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "frontend/output.h"
 #include "frontend/quit.h"
@@ -13,17 +15,30 @@ bool input_line_too_long = false;
 namespace {
 
 // Lines read during a search, to be handled after its bestmove, in order.
-// When the store is full an analysis ends as on "stop" (a "stop" behind the
-// kept lines could otherwise never be read) and a timed search reads no
-// more; the rest of the input then waits on standard input, behind these.
-constexpr int PENDING_LINES = 64;
-InputLine pending[PENDING_LINES];
-int pending_first = 0;
-int pending_count = 0;
+// The store grows as lines come (at the search's look at the input, never
+// in its own work), up to KEPT_BYTES_MOST bytes: a GUI never sends so much
+// during one search. Beyond that an analysis ends as on "stop" (a "stop"
+// behind the kept lines could otherwise never be read) and a timed search
+// reads no more; the rest of the input then waits on standard input,
+// behind these.
+struct KeptLine {
+    std::string text;
+    bool too_long;
+};
+std::deque<KeptLine> kept_lines;
+size_t kept_bytes = 0;
+constexpr size_t KEPT_BYTES_MOST = size_t{64} << 20;
 
-// An analysis has been told to stop (or met what counts as "stop"): its
-// bestmove waits no more.
-bool analysis_stopped = false;
+size_t bytes_of(const KeptLine& line) { return sizeof line + line.text.size(); }
+
+void keep_line(const InputLine& line) {
+    kept_lines.push_back({line.text, line.too_long});
+    kept_bytes += bytes_of(kept_lines.back());
+}
+
+// The search has been told to stop (or met what counts as "stop"): an
+// analysis then gives its bestmove without waiting.
+bool search_told_to_stop = false;
 
 // A command line holds 4095 characters; only a "position" line may be as
 // long as the game history it sets up.
@@ -47,63 +62,62 @@ void use_line(const InputLine& line) {
     input_line_too_long = line.too_long;
 }
 
-enum class Taken { NOTHING, KEPT, STOP };
+// What one read of the input during a search found.
+enum class SearchRead {
+    NONE_YET,      // no whole line has arrived (a look that does not wait)
+    KEPT,          // a line, kept in order for after the bestmove
+    ANSWERED,      // "isready", answered at once
+    PONDERHIT,     // "ponderhit" of a ponder search, handed to the time plan
+    STOP,          // "stop"
+    END_OF_INPUT,  // the input has ended
+    STORE_FULL,    // no room to keep another line: nothing more is read
+};
 
-// One line read while the engine thinks: answered now, kept for later, or
-// the end of the search.
-Taken take_search_line(const InputLine& line) {
+// Acts on a line read while the engine thinks: answers it, hands it to the
+// time plan, or leaves it to be kept for later. During an analysis ("go
+// infinite", or pondering) "quit" ends the program at once.
+SearchRead act_on_search_line(const InputLine& line) {
     const char* text = line.text;
-    if (std::strcmp(text, "stop") == 0) return Taken::STOP;
+    if (std::strcmp(text, "stop") == 0) return SearchRead::STOP;
     if (std::strcmp(text, "isready") == 0) {
         print_msg(true, "readyok\n");
-        return Taken::NOTHING;
+        return SearchRead::ANSWERED;
     }
     if (std::strcmp(text, "ponderhit") == 0 && search_limits.ponder) {
         ponder_hit();
-        return Taken::NOTHING;
+        return SearchRead::PONDERHIT;
     }
     const bool quit = std::strcmp(text, "quit") == 0 || std::strcmp(text, "q") == 0;
     if (quit && search_waits_for_stop()) quit_program(0);
-    return Taken::KEPT;
+    return SearchRead::KEPT;
 }
 
-// Reads the lines of a search until none has arrived (wait false), or until
-// the search must end. True when it must end.
-bool read_search_lines(bool wait) {
-    for (;;) {
-        const bool analysis = search_waits_for_stop();
-        if (pending_count == PENDING_LINES) return analysis;
-        InputLine& slot = pending[(pending_first + pending_count) % PENDING_LINES];
-        const LineStatus status = wait ? (read_line(slot) ? LineStatus::LINE : LineStatus::END) : poll_line(slot);
-        if (status == LineStatus::NONE_YET) return false;
-        // The end of the input ends an analysis, and the main loop then
-        // meets it and ends the program; a timed search goes on to its move.
-        if (status == LineStatus::END) return analysis;
-        cut_to_command_line(slot);
-        log_input_line(slot.text);
-        const bool pondering = search_limits.ponder;
-        const Taken taken = take_search_line(slot);
-        if (taken == Taken::STOP) return true;
-        if (taken == Taken::KEPT) ++pending_count;
-        // A ponder search that has ended waits no more once the GUI's clock runs.
-        if (wait && pondering && !search_limits.ponder) return true;
-    }
-}
+LineStatus wait_for_line(InputLine& line) { return read_line(line) ? LineStatus::LINE : LineStatus::END; }
 
-bool take_search_input(bool wait) {
-    const bool analysis = search_waits_for_stop();
-    const bool stop = read_search_lines(wait);
-    if (stop && analysis) analysis_stopped = true;
-    return stop;
+// Reads one line during a search, from next (poll_line, which takes only a
+// line that has arrived, or wait_for_line), and acts on it.
+SearchRead take_search_line(LineStatus (*next)(InputLine&)) {
+    if (kept_bytes >= KEPT_BYTES_MOST) return SearchRead::STORE_FULL;
+    static InputLine line;
+    const LineStatus status = next(line);
+    if (status == LineStatus::NONE_YET) return SearchRead::NONE_YET;
+    if (status == LineStatus::END) return SearchRead::END_OF_INPUT;
+    cut_to_command_line(line);
+    log_input_line(line.text);
+    const SearchRead read = act_on_search_line(line);
+    if (read == SearchRead::KEPT) keep_line(line);
+    return read;
 }
 
 }  // namespace
 
 bool read_input_line() {
-    if (pending_count > 0) {
-        use_line(pending[pending_first]);
-        pending_first = (pending_first + 1) % PENDING_LINES;
-        --pending_count;
+    if (!kept_lines.empty()) {
+        const KeptLine& kept = kept_lines.front();
+        copy_text(input_line, sizeof input_line, kept.text.c_str());
+        input_line_too_long = kept.too_long;
+        kept_bytes -= bytes_of(kept);
+        kept_lines.pop_front();
         return true;
     }
     static InputLine line;
@@ -112,9 +126,31 @@ bool read_input_line() {
     return true;
 }
 
-bool poll_search_input() { return take_search_input(false); }
+bool poll_search_input() {
+    for (;;) {
+        switch (take_search_line(poll_line)) {
+            case SearchRead::NONE_YET: return false;
+            case SearchRead::KEPT:
+            case SearchRead::ANSWERED:
+            case SearchRead::PONDERHIT: break;
+            case SearchRead::STOP: search_told_to_stop = true; return true;
+            // The end of the input, or a full store, ends an analysis (the
+            // main loop then meets the end and ends the program); a timed
+            // search goes on to its move.
+            case SearchRead::END_OF_INPUT:
+            case SearchRead::STORE_FULL:
+                if (!search_waits_for_stop()) return false;
+                search_told_to_stop = true;
+                return true;
+        }
+    }
+}
 
 void wait_for_stop() {
-    if (search_waits_for_stop() && !analysis_stopped) take_search_input(true);
-    analysis_stopped = false;
+    if (search_waits_for_stop() && !search_told_to_stop) {
+        SearchRead read;
+        do read = take_search_line(wait_for_line);
+        while (read == SearchRead::KEPT || read == SearchRead::ANSWERED);
+    }
+    search_told_to_stop = false;
 }

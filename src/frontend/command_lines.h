@@ -14,16 +14,17 @@ extern bool input_line_too_long;
 // standard input; false at the end of input.
 bool read_input_line();
 
-// While a UCI search runs: takes the lines that have arrived, without
-// waiting. "isready" is answered at once, "ponderhit" turns a ponder search
-// into a timed one, "stop" asks the search to stop; every other line is
-// kept, in order, for after the bestmove, except that during an analysis
-// ("go infinite", or pondering) "quit" ends the program at once. True when
-// the search must stop: "stop", and during an analysis also the end of the
-// input or more lines waiting than can be kept.
+// The search's look at the input while a UCI search runs, every 16384
+// nodes: takes the lines that have arrived, without waiting. "isready" is
+// answered at once, "ponderhit" turns a ponder search into a timed one,
+// "stop" asks the search to stop; every other line is kept, in order, for
+// after the bestmove, except that during an analysis ("go infinite", or
+// pondering) "quit" ends the program at once. True when the search must
+// stop: "stop", and during an analysis also the end of the input or more
+// lines waiting than can be kept.
 bool poll_search_input();
-// An analysis that ended by itself waits for "stop" before its bestmove:
-// reads the input, waiting for it, and handles it as poll_search_input does
-// until "stop", "ponderhit", the end of the input or a full store of kept
-// lines.
+// After the search: an analysis that ended by itself waits for "stop"
+// before its bestmove. Reads the input, waiting for it, and acts on it as
+// poll_search_input does, until "stop", "ponderhit", the end of the input
+// or a full store of kept lines.
 void wait_for_stop();

@@ -87,7 +87,7 @@ void computer_plays() {
         print_msg(true, "%s %s is in the %s.\n", uci_mode ? "info string" : "\n  ", PROGRAM_NAME, phase_names[phase]);
         last_phase = phase;
     }
-    start_time = read_clock();
+    time_plan.start_time = read_clock();
 
     if (game_ply >= MAX_GAME_PLY) {
         print_msg(true, "%s%s", uci_mode ? "info string " : "\n   ", GAME_TOO_LONG);
@@ -97,7 +97,8 @@ void computer_plays() {
 
     Move m{};
     bool from_book = false;
-    if (use_book && game_ply <= 40 && !book_is_skipped()) from_book = choose_book_move(m);
+    // The book's lines are standard chess: a Chess960 game never asks it.
+    if (use_book && !chess960 && game_ply <= 40 && !book_is_skipped()) from_book = choose_book_move(m);
     if (!from_book) {
         if (!uci_mode) print_msg(true, "\n");
         think(m);

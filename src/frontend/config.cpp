@@ -25,6 +25,7 @@ int max_search_time;
 int min_iterative_depth;
 int ttable_size;
 int time_in_console_mode;
+int threads = 1;
 int strength_elo;
 int strength_seed;
 char black_book_path[TEXT_SETTING_SIZE];
@@ -53,8 +54,8 @@ const FlagKey flag_keys[] = {
 const IntKey int_keys[] = {
     {"max_iterative_depth", &max_iterative_depth, 30}, {"max_search_time", &max_search_time, 3600000},
     {"min_iterative_depth", &min_iterative_depth, 4},  {"ttable_size", &ttable_size, 64},
-    {"time_in_console_mode", &time_in_console_mode, 5000}, {"strength_elo", &strength_elo, 0},
-    {"strength_seed", &strength_seed, 0},
+    {"time_in_console_mode", &time_in_console_mode, 5000}, {"threads", &threads, 1},
+    {"strength_elo", &strength_elo, 0}, {"strength_seed", &strength_seed, 0},
 };
 
 const TextKey text_keys[] = {
@@ -123,11 +124,10 @@ void apply_line(const char* line) {
 namespace {
 
 // The configuration of the working directory, else the data folder's;
-// config_folder tells which.
-FILE* open_config_file() {
+// config_folder tells which, and path is the one tried.
+FILE* open_config_file(char* path, size_t cap) {
     config_folder[0] = '\0';
-    char path[PATH_SIZE];
-    data_file_path(CONFIG_FILE_PATH, path, sizeof path);
+    data_file_path(CONFIG_FILE_PATH, path, cap);
     FILE* file = std::fopen(path, "r");
     if (file && std::strcmp(path, CONFIG_FILE_PATH) != 0) {
         const size_t folder_length = std::strlen(path) - std::strlen(CONFIG_FILE_PATH);
@@ -150,9 +150,10 @@ void keep_log_off_without_its_folder() {
 }  // namespace
 
 void read_config_file() {
-    FILE* file = open_config_file();
+    char path[PATH_SIZE];
+    FILE* file = open_config_file(path, sizeof path);
     if (!file) {
-        std::printf("\n   WARNING : %s can't open the config file %s\n", PROGRAM_NAME, CONFIG_FILE_PATH);
+        std::printf("\n   WARNING : %s can't open the config file %s\n", PROGRAM_NAME, path);
         std::printf("\n   It continues with default values.\n");
         apply_defaults();
         keep_log_off_without_its_folder();

@@ -21,6 +21,8 @@ extern int max_search_time;
 extern int min_iterative_depth;
 extern int ttable_size;
 extern int time_in_console_mode;
+// Threads of a search (1 to 64); 1 when the file does not give it.
+extern int threads;
 // The level of play in Elo (search/strength.h); 0: full strength.
 extern int strength_elo;
 // The seed of the level's random choices; 0: a new one each run.

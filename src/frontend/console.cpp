@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <random>
 
 #include "frontend/board_display.h"
 #include "frontend/computer.h"
@@ -16,6 +18,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "tools/pgn.h"
 #include "tools/savegame.h"
@@ -43,6 +46,12 @@ void list_game() {
     print_msg(true, "\n");
     for (int i = 0; i < game_ply; ++i) {
         const Move& m = game_moves[i];
+        // In Chess960 the squares of a castling would read as a capture of
+        // the king's own rook.
+        if (chess960 && is_castling(m.kind)) {
+            print_msg(true, "%2d %s\n", i + 1, m.kind == CASTLE_SHORT ? "O-O" : "O-O-O");
+            continue;
+        }
         char text[6];
         move_to_text(m, text);
         print_msg(true, "%2d %c%d%c%c%d%c\n", i + 1, text[0], square_rank[m.from], m.captured ? 'x' : '-', text[2],
@@ -58,7 +67,7 @@ void print_help() {
     data_file_path(HELP_FILE_PATH, path, sizeof path);
     FILE* file = std::fopen(path, "r");
     if (!file) {
-        print_msg(true, "   ERROR : %s can't open the help file %s !\n", PROGRAM_NAME, HELP_FILE_PATH);
+        print_msg(true, "   ERROR : %s can't open the help file %s !\n", PROGRAM_NAME, path);
         return;
     }
     static char piece[4096];
@@ -137,9 +146,44 @@ void set_console_level(const char* line) {
     announce_level();
 }
 
+// "new" is a game of standard chess, whatever the game before it was.
 void new_console_game() {
+    set_chess960(false);
     new_game();
     print_msg(true, "\n   %s will play a new game.\n", PROGRAM_NAME);
+    draw_board(show_board);
+}
+
+// Digits alone, blanks after them allowed (parse_int keeps a long number
+// within the int range).
+bool whole_number(const char* text, int& value) {
+    const char* q = text;
+    while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
+    if (q == text) return false;
+    while (*q == ' ') ++q;
+    if (*q != '\0') return false;
+    value = parse_int(text);
+    return true;
+}
+
+// "new960 [n]": Chess960 start position n, or a random one.
+void new_console_chess960_game(const char* argument) {
+    while (*argument == ' ') ++argument;
+    int n = -1;
+    if (*argument == '\0') {
+        static std::mt19937 random_numbers(static_cast<unsigned>(std::time(nullptr)) ^
+                                           static_cast<unsigned>(std::clock()));
+        n = static_cast<int>(random_numbers() % 960);
+    } else if (!whole_number(argument, n)) {
+        n = -1;
+    }
+    if (!new_chess960_game(n)) {
+        print_msg(true, "\n   new960 [0..959] (a random start position without a number)\n");
+        return;
+    }
+    char fen[96];
+    write_fen(fen, sizeof fen);
+    print_msg(true, "\n   %s will play a new game of Chess960 from position %d :\n   %s\n", PROGRAM_NAME, n, fen);
     draw_board(show_board);
 }
 
@@ -184,6 +228,8 @@ void print_config() {
     print_msg(true, "   Openings book        %s\n", yes_no(use_book));
     print_msg(true, "     Log informations     %3s", yes_no(use_log));
     print_msg(true, "   Time in console mode %d s\n", time_in_console_mode / 1000);
+    // Shown when the search is not the main thread's alone.
+    if (clamp_threads(threads) > 1) print_msg(true, "     Threads              %3d\n", clamp_threads(threads));
     // Only a limited strength is shown: at full strength the printout is as it always was.
     if (level_in_force()) print_msg(true, "     Playing strength     %d Elo\n", strength_elo);
 }
@@ -229,6 +275,8 @@ bool console_command(const char* line) {
         set_console_level(line);
     } else if (is("new") || is("n")) {
         new_console_game();
+    } else if (is("new960") || starts_with(line, "new960 ")) {
+        new_console_chess960_game(line + 6);
     } else if (is("pgn")) {
         convert_pgn_games(lan_games_file_path, 256);
     } else if (is("play") || is("p")) {

@@ -15,31 +15,40 @@ bool input_ended = false;
 // the start of a line.
 InputLine building{};
 bool building_any = false;  // a byte of this line has arrived
-bool last_was_cr = false;   // the last byte was a carriage return
-bool cr_stored = false;     // and it is stored at the end of the text
+// The last byte was a carriage return: stored at the end of the text, or
+// held, having found the text full. A line feed after it makes it part of
+// the line end, which never counts toward the length of the line; any other
+// byte makes it a character of the line.
+bool cr_stored = false;
+bool cr_held = false;
 
 void add_byte(char ch) {
     InputLine& b = building;
     building_any = true;
-    last_was_cr = ch == '\r';
+    if (cr_held) b.too_long = true;
     cr_stored = false;
+    cr_held = false;
     if (b.length + 1 < POSITION_LINE_SIZE) {
         b.text[b.length++] = ch;
-        cr_stored = last_was_cr;
+        cr_stored = ch == '\r';
+    } else if (ch == '\r') {
+        cr_held = true;
     } else {
         b.too_long = true;
     }
 }
 
-void hand_out(InputLine& line) {
-    if (last_was_cr && cr_stored) --building.length;
+// Hands out the line built, at its line feed or at the end of the input.
+void hand_out(InputLine& line, bool at_line_feed) {
+    if (at_line_feed && cr_stored) --building.length;
+    if (!at_line_feed && cr_held) building.too_long = true;
     building.text[building.length] = '\0';
     line = building;
     building.length = 0;
     building.too_long = false;
     building_any = false;
-    last_was_cr = false;
     cr_stored = false;
+    cr_held = false;
 }
 
 // Moves the waiting bytes into the line being built; true when it is whole.
@@ -56,14 +65,13 @@ bool build_from_chunk() {
 LineStatus take_line(InputLine& line, bool wait) {
     for (;;) {
         if (build_from_chunk()) {
-            hand_out(line);
+            hand_out(line, true);
             return LineStatus::LINE;
         }
         if (input_ended) {
             if (!building_any) return LineStatus::END;
             // The last line, without its line feed.
-            last_was_cr = false;
-            hand_out(line);
+            hand_out(line, false);
             return LineStatus::LINE;
         }
         const long n = read_input_bytes(chunk, sizeof chunk, wait);

@@ -22,8 +22,9 @@ struct InputLine {
 };
 
 // A line ends with a line feed, and one carriage return just before it is
-// part of the line end (a GUI under Windows writes CR LF); the last line of
-// the input may end without one.
+// part of the line end (a GUI under Windows writes CR LF); the line end
+// never counts toward the length of the line. The last line of the input
+// may end without one.
 
 // Waits for the next whole line; false at the end of the input.
 bool read_line(InputLine& line);

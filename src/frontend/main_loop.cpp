@@ -93,6 +93,7 @@ void init_program() {
     init_hash_keys();
     prepare_pawn_cache();
     if (use_ttable && !tt_allocate()) quit_without_table();
+    prepare_search_threads();
     poll_input = poll_search_input;
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);
     print_msg(true, "\n        by %s\n", AUTHOR);

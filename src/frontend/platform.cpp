@@ -53,6 +53,12 @@ bool is_writable_directory(const char* path) {
     return is_directory(path) && (a & FILE_ATTRIBUTE_READONLY) == 0;
 }
 
+namespace {
+
+bool make_folder(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
+
+}  // namespace
+
 // A Windows pipe cannot always be looked into: PeekNamedPipe fails on the
 // pipes that Wine hands over from Unix, and a file or a console has no such
 // call at all. So the first time the program asks for input without
@@ -163,6 +169,12 @@ bool is_directory(const char* path) {
 
 bool is_writable_directory(const char* path) { return is_directory(path) && access(path, W_OK | X_OK) == 0; }
 
+namespace {
+
+bool make_folder(const char* path) { return mkdir(path, 0700) == 0; }
+
+}  // namespace
+
 // A mapping of its own, one large page longer than the block, of which the
 // aligned part is kept; a fresh mapping reads as zeros and takes memory only
 // where it is written.
@@ -211,3 +223,23 @@ long read_input_bytes(char* buf, size_t cap, bool wait) {
 }
 
 #endif
+
+bool make_folders(const char* path) {
+    char folder[4096];
+    const int n = std::snprintf(folder, sizeof folder, "%s", path);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof folder) return false;
+    // Each folder from the top down: a separator ends the one above.
+    for (char* p = folder + 1; *p != '\0'; ++p) {
+#ifdef _WIN32
+        if (*p != '/' && *p != '\\') continue;
+#else
+        if (*p != '/') continue;
+#endif
+        const char separator = *p;
+        *p = '\0';
+        if (!is_directory(folder)) make_folder(folder);
+        *p = separator;
+    }
+    if (!is_directory(folder)) make_folder(folder);
+    return is_directory(folder);
+}

@@ -44,6 +44,9 @@ bool is_directory(const char* path);
 bool is_writable_directory(const char* path);
 // The path names a file that can be opened for reading.
 bool is_readable_file(const char* path);
+// Makes the folder of this path, open to its owner alone, and the folders
+// above it that are missing; true when the path is then a folder.
+bool make_folders(const char* path);
 
 // Memory for the tables that every node reads at random: a zeroed block of
 // `bytes` (a whole number of LARGE_PAGE_BYTES) aligned to a large page,

@@ -5,12 +5,17 @@
 
 #include "frontend/modes.h"
 #include "frontend/output.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 void (*quit_hook)(int status) = nullptr;
 
 void quit_program(int status) {
+    // "quit" may come during an analysis: the helpers stop before anything
+    // they read goes away.
+    stop_helpers();
     if (quit_hook) quit_hook(status);
+    end_search_threads();
     tt_free();
     if (log_file) close_log();
     if (!uci_mode) {

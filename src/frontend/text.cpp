@@ -34,16 +34,23 @@ bool read_text_line(FILE* file, char* buf, size_t cap, bool* had_newline) {
     return any;
 }
 
-int parse_int(const char* text) {
+int64_t parse_int64(const char* text) {
     while (std::isspace(static_cast<unsigned char>(*text))) ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
-    long long value = 0;
+    // The magnitude of INT64_MIN: the most digits can mean either way.
+    constexpr uint64_t MOST = static_cast<uint64_t>(INT64_MAX) + 1;
+    uint64_t value = 0;
     while (std::isdigit(static_cast<unsigned char>(*text))) {
-        value = value * 10 + (*text++ - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        const uint64_t digit = static_cast<uint64_t>(*text++ - '0');
+        value = value > (MOST - digit) / 10 ? MOST : value * 10 + digit;
     }
-    if (negative) value = -value;
+    if (negative) return value == MOST ? INT64_MIN : -static_cast<int64_t>(value);
+    return value == MOST ? INT64_MAX : static_cast<int64_t>(value);
+}
+
+int parse_int(const char* text) {
+    const int64_t value = parse_int64(text);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // Copies at most cap - 1 characters and always terminates the copy.
@@ -18,6 +19,8 @@ bool read_text_line(FILE* file, char* buf, size_t cap, bool* had_newline = nullp
 
 // atoi: leading white space, an optional sign, digits; clamped to the int range.
 int parse_int(const char* text);
+// The same, clamped to the range of 64 bits (node counts).
+int64_t parse_int64(const char* text);
 
 // True when text begins with prefix.
 bool starts_with(const char* text, const char* prefix);

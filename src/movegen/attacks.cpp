@@ -52,9 +52,10 @@ constexpr auto delta_table = make_delta_table();
 // True when the slider on square `from` reaches s: every square between is empty.
 inline bool path_is_clear(int from, int s) {
     const int step = delta_table[s - from + DELTA_OFFSET].step;
-    int x = from + step;
-    while (x != s && board[x] == EMPTY) x += step;
-    return x == s;
+    const int* const target = &board[s];
+    const int* x = &board[from + step];
+    while (x != target && *x == EMPTY) x += step;
+    return x == target;
 }
 
 }  // namespace
@@ -109,12 +110,40 @@ bool square_attacked_on(const int* squares, int s, int c) {
     return false;
 }
 
-bool move_is_legal(const Move& m) {
+namespace {
+
+// Castling, just made: the king was not in check and crossed no attacked
+// square on the board before the move (its target included), and it is not
+// in check on the board after it. The two boards differ on the first rank
+// alone, where the castling king or rook may screen a square from a rook or
+// queen on one board and not on the other (a rook on b1 between a queen on
+// a1 and its king's target c1), so king and rook are put back on their
+// squares for the first test; the other side's pieces have not moved.
+bool castling_is_legal(const Move& m) {
     const int a = active_color;
-    if (m.kind == CASTLE_SHORT)
-        return !is_attacked(m.from, a) && !is_attacked(m.from + 1, a) && !is_attacked(m.from + 2, a);
-    if (m.kind == CASTLE_LONG)
-        return !is_attacked(m.from, a) && !is_attacked(m.from - 1, a) && !is_attacked(m.from - 2, a);
+    const int c = a ^ 1;
+    if (is_attacked(m.to, a)) return false;
+    const int i = castle_index(c, m.kind);
+    const int king = board[m.to];
+    const int rook = board[castle_rook_target[i]];
+    board[m.to] = EMPTY;
+    board[castle_rook_target[i]] = EMPTY;
+    board[m.from] = king;
+    board[castle_rook_square[i]] = rook;
+    bool safe = true;
+    for (const int* s = castle_safe_squares[i]; safe && *s != 0; ++s) safe = !is_attacked(*s, a);
+    board[m.from] = EMPTY;
+    board[castle_rook_square[i]] = EMPTY;
+    board[m.to] = king;
+    board[castle_rook_target[i]] = rook;
+    return safe;
+}
+
+}  // namespace
+
+bool move_is_legal(const Move& m) {
+    if (is_castling(m.kind)) return castling_is_legal(m);
+    const int a = active_color;
     return !is_attacked(king_square[a ^ 1], a);
 }
 
@@ -128,9 +157,11 @@ bool slider_behind(int k, int f, int c) {
     const DeltaInfo& info = delta_table[delta + DELTA_OFFSET];
     if ((info.attackers & bit(QUEEN)) == 0) return false;  // k and f share no line
     const int step = info.step;
-    int x = k + step;
-    while (board[x] == EMPTY) x += step;
-    const int v = board[x];
+    // A walk of a pointer: the thread's board is addressed from the thread
+    // pointer, and an index into it would cost an addition a step.
+    const int* x = &board[k + step];
+    while (*x == EMPTY) x += step;
+    const int v = *x;
     if (v == OFF_BOARD || color_of(v) != c) return false;
     const int line_piece = (info.attackers & bit(BISHOP)) != 0 ? BISHOP : ROOK;
     return type_of(v) == QUEEN || type_of(v) == line_piece;

@@ -33,6 +33,13 @@ struct Adder {
         m.captured_slot = slot;
         m.code = move_code(from, to, promotion);
     }
+
+    // A castling, named in its code by the square of castle_code_square.
+    inline void add_castling(int from, int index, int kind) {
+        if (count >= MAX_MOVES - 1) return;
+        add(from, castle_king_target[index], 0, nullptr, 0, kind);
+        list[count].code = move_code(from, castle_code_square[index]);
+    }
 };
 
 inline void add_pawn_move(Adder& a, int s, int t, int c, int captured, int* slot, bool ep) {
@@ -169,25 +176,37 @@ inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
 // Bishop, rook and queen in a full list: along each ray up to the first
 // non-empty square.
 inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
+    // The thread's board is addressed from the thread pointer: read through
+    // a plain pointer, a square costs what it cost on a global board.
+    const int* const squares = board;
     for (int j = 0; j < steps.count; ++j) {
         const int d = steps.step[j];
         int t = s + d;
-        while (board[t] == EMPTY) {
+        while (squares[t] == EMPTY) {
             a.add(s, t, 0, nullptr, 0, NORMAL);
             t += d;
         }
-        const int v = board[t];
+        const int v = squares[t];
         if (victims[v]) a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
     }
 }
 
+// True when every square of the list (ended by 0) is empty.
+inline bool all_empty(const int* squares) {
+    for (; *squares != 0; ++squares)
+        if (board[*squares] != EMPTY) return false;
+    return true;
+}
+
+// The castlings whose right remains and whose squares between king, rook
+// and their targets are empty; a right implies its king and rook at home.
 inline void generate_castling(Adder& a, int c) {
     const int r = castle_status[game_ply] & castle_rights_mask[c];
-    const int e = 95 - 70 * c;
-    if ((r & 5) != 0 && board[e + 1] == EMPTY && board[e + 2] == EMPTY)
-        a.add(e, e + 2, 0, nullptr, 0, CASTLE_SHORT);
-    if ((r & 10) != 0 && board[e - 1] == EMPTY && board[e - 2] == EMPTY && board[e - 3] == EMPTY)
-        a.add(e, e - 2, 0, nullptr, 0, CASTLE_LONG);
+    if (r == 0) return;
+    const int i = castle_index(c, CASTLE_SHORT);
+    const int k = king_square[c];
+    if ((r & 5) != 0 && all_empty(castle_empty_squares[i])) a.add_castling(k, i, CASTLE_SHORT);
+    if ((r & 10) != 0 && all_empty(castle_empty_squares[i + 1])) a.add_castling(k, i + 1, CASTLE_LONG);
 }
 
 int generate_full(Move* list) {

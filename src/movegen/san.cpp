@@ -58,6 +58,7 @@ size_t castling_length(const char* s, SanText kind) {
 void read_castling(size_t length, SanText kind, SanMove& out) {
     const int home_rank = active_color == WHITE ? 1 : 8;
     out.type = KING;
+    out.castling = length == 5 ? CASTLE_LONG : CASTLE_SHORT;
     out.to_file = length == 5 ? 3 : 7;
     out.to_rank = home_rank;
     if (kind == SanText::LINE) {
@@ -164,12 +165,16 @@ bool read_san(const char* text, SanText kind, SanMove& out) {
         out.promotion = piece_type_of_letter(*s);
         ++s;
     }
-    return kind == SanText::TOKEN || only_suffixes(s);
+    if (kind == SanText::TOKEN) return true;
+    out.push_only = out.type == PAWN && out.from_file == 0;
+    out.step_only = out.type == KING;
+    return only_suffixes(s);
 }
 
 int san_matches(const SanMove& san, Move* list) {
-    const int pattern = pack(san.type, san.from_file, san.from_rank, san.to_file, san.to_rank, san.promotion);
-    const int mask = pack(15, san.from_file ? 15 : 0, san.from_rank ? 15 : 0, 15, 15, 15);
+    const int from_file = san.push_only ? san.to_file : san.from_file;
+    const int pattern = pack(san.type, from_file, san.from_rank, san.to_file, san.to_rank, san.promotion);
+    const int mask = pack(15, from_file ? 15 : 0, san.from_rank ? 15 : 0, 15, 15, 15);
     MoveList generated;
     const int n = generate_moves(generated, false);
     int count = 0;
@@ -177,7 +182,13 @@ int san_matches(const SanMove& san, Move* list) {
         const Move& m = generated[i];
         const int fields = pack(board[m.from] & 7, square_file[m.from], square_rank[m.from], square_file[m.to],
                                 square_rank[m.to], m.promotion);
-        if ((fields & mask) == pattern && is_legal(m)) list[++count] = m;
+        const bool castling = m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG;
+        bool fits = (fields & mask) == pattern && !(san.step_only && castling);
+        // In Chess960 a castling is named by its O-O or O-O-O alone, which
+        // name nothing else: a king's step to g1 and the castling that ends
+        // there are two moves.
+        if (chess960 && (san.castling != NORMAL || castling)) fits = m.kind == san.castling;
+        if (fits && is_legal(m)) list[++count] = m;
     }
     return count;
 }

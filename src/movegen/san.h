@@ -15,6 +15,13 @@ struct SanMove {
     int to_file = 0;
     int to_rank = 0;
     int promotion = 0;  // KNIGHT .. QUEEN
+    int castling = NORMAL;  // CASTLE_SHORT or CASTLE_LONG for O-O and O-O-O
+    // What a typed line (LINE) says by leaving out: a pawn move without a
+    // from-file is the push along its file, never a capture ("dxe5", or
+    // "de5", names the capture); a king move named by its target square is
+    // a step, never castling (written O-O or O-O-O).
+    bool push_only = false;
+    bool step_only = false;
 };
 
 enum class SanText {
@@ -33,7 +40,9 @@ enum class SanText {
 bool read_san(const char* text, SanText kind, SanMove& out);
 
 // The legal moves of the current position that fit the SAN, at
-// list[1..count], the last generated first; returns count.
+// list[1..count], the last generated first; returns count. In Chess960 a
+// castling text names the castling of its side wherever king and rook
+// stand, and no other text names a castling.
 int san_matches(const SanMove& san, Move* list);
 
 // Room for the longest SAN written ("Qh4xe1#", "exd8=Q+") and its NUL.

@@ -5,7 +5,8 @@
 // the caller reports the refusal in the style of its mode.
 // Castling rights without their king and rook at home, and an en-passant
 // square without the pawn that made the double step, are dropped, since the
-// generator trusts both.
+// generator trusts both. In Chess960 the castling field may name the rooks
+// by their files (Shredder-FEN, X-FEN) and the king may stand on any file.
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -101,7 +102,10 @@ void read_placement(const char* q, Placement& pl) {
     }
 }
 
-int read_castling(const char* q, const int* sq) {
+// Standard chess: "KQkq" in this order, each right with its king and rook
+// on their home squares; the rooks are those of the standard castlings.
+int read_castling(const char* q, const int* sq, int (&rook_at)[4]) {
+    for (int i = 0; i < 4; ++i) rook_at[i] = standard_castle_rook[i];
     if (q[0] == '-') return 0;
     int status = 0;
     static constexpr struct { char letter; int bit; } order[] = {
@@ -118,6 +122,50 @@ int read_castling(const char* q, const int* sq) {
     if (sq[25] != wk || sq[21] != wr) status &= ~WHITE_LONG;
     if (sq[95] != bk || sq[98] != br) status &= ~BLACK_SHORT;
     if (sq[95] != bk || sq[91] != br) status &= ~BLACK_LONG;
+    return status;
+}
+
+// The file of the rook a Chess960 castling letter names for colour c, whose
+// king stands on its first rank at file king_file: for K or Q (X-FEN) the
+// outermost rook on that side of the king, for a file letter (Shredder-FEN,
+// or X-FEN's inner rook) the rook on that file. 0 when there is none.
+int castling_rook_file(char letter, int c, int king_file, const int* sq) {
+    const int rank = c == WHITE ? 1 : 8;
+    const int rook = make_piece(c, ROOK);
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (lower == 'k') {
+        for (int f = 8; f > king_file; --f)
+            if (sq[square_of(f, rank)] == rook) return f;
+        return 0;
+    }
+    if (lower == 'q') {
+        for (int f = 1; f < king_file; ++f)
+            if (sq[square_of(f, rank)] == rook) return f;
+        return 0;
+    }
+    if (lower < 'a' || lower > 'h') return 0;
+    const int f = lower - 'a' + 1;
+    return f != king_file && sq[square_of(f, rank)] == rook ? f : 0;
+}
+
+// Chess960: the letters of Shredder-FEN or X-FEN in any order. A right
+// needs its king on its first rank and its rook on that rank; a letter with
+// neither, or a second letter for a side that has its right, is passed over.
+int read_castling_960(const char* q, const int* sq, const int (&king_at)[2], int (&rook_at)[4]) {
+    for (int i = 0; i < 4; ++i) rook_at[i] = standard_castle_rook[i];
+    int status = 0;
+    for (; *q != '\0'; ++q) {
+        if (!std::isalpha(static_cast<unsigned char>(*q))) continue;
+        const int c = std::isupper(static_cast<unsigned char>(*q)) ? WHITE : BLACK;
+        const int king = king_at[c];
+        if (square_rank[king] != (c == WHITE ? 1 : 8)) continue;
+        const int file = castling_rook_file(*q, c, square_file[king], sq);
+        if (file == 0) continue;
+        const int i = castle_index(c, file > square_file[king] ? CASTLE_SHORT : CASTLE_LONG);
+        if ((status >> i & 1) != 0) continue;
+        status |= 1 << i;
+        rook_at[i] = square_of(file, square_rank[king]);
+    }
     return status;
 }
 
@@ -182,7 +230,9 @@ bool read_fen(const char* text) {
     else
         print_msg(true, "\n   ERROR : Bad position (unknown color).\n");
 
-    const int castling = read_castling(f.field[2], pl.squares);
+    int rook_at[4];
+    const int castling = chess960 ? read_castling_960(f.field[2], pl.squares, pl.king_at, rook_at)
+                                  : read_castling(f.field[2], pl.squares, rook_at);
     const int ep = read_ep_square(f.field[3], pl.squares, side);
     int half = halfmove;
     int full = fullmove;
@@ -201,6 +251,7 @@ bool read_fen(const char* text) {
     king_square[BLACK] = pl.king_at[BLACK];
     active_color = side;
     castle_status[0] = castling;
+    set_up_castling(pl.king_at, rook_at);
     ep_square[0] = ep;
     halfmove = half;
     fullmove = full;

@@ -31,13 +31,16 @@ bool write_fen(char* out, size_t size) {
     }
     placement[n] = '\0';
 
+    // KQkq, or in Chess960 the files of the castling rooks (Shredder-FEN).
     const int rights = castle_status[game_ply];
+    static constexpr char letters[4] = {'K', 'Q', 'k', 'q'};
     char castling[5];
     size_t c = 0;
-    if (rights & WHITE_SHORT) castling[c++] = 'K';
-    if (rights & WHITE_LONG) castling[c++] = 'Q';
-    if (rights & BLACK_SHORT) castling[c++] = 'k';
-    if (rights & BLACK_LONG) castling[c++] = 'q';
+    for (int i = 0; i < 4; ++i) {
+        if ((rights >> i & 1) == 0) continue;
+        const char file = static_cast<char>((i < 2 ? 'A' : 'a') + square_file[castle_rook_square[i]] - 1);
+        castling[c++] = chess960 ? file : letters[i];
+    }
     if (c == 0) castling[c++] = '-';
     castling[c] = '\0';
 

@@ -1,5 +1,6 @@
 // Position hash keys, drawn from the C library's generator seeded with 64,
-// and the hash of a position computed from scratch.
+// the castling keys of the position's castling rooks, and the hash of a
+// position computed from scratch.
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,7 @@ uint64_t piece_keys[16][120];
 uint64_t ep_keys[120];
 uint64_t castle_keys[256];
 uint64_t side_keys[2];
+uint64_t castle_file_keys[4][9];
 
 namespace {
 
@@ -21,6 +23,16 @@ uint64_t next_key() {
         key ^= v << (8 * b);
     }
     return key;
+}
+
+// The rook-file keys come from a generator of their own, so that the
+// sequence of the C library's generator, and every key drawn from it, stays
+// as it was before Chess960 was known.
+uint64_t next_file_key(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
 }
 
 }  // namespace
@@ -40,6 +52,21 @@ void init_hash_keys() {
         side_keys[color] = next_key();
     }
     for (auto& key : castle_keys) key = next_key();
+    uint64_t state = 960;
+    for (int i = 0; i < 4; ++i)
+        for (int file = 1; file <= 8; ++file)
+            castle_file_keys[i][file] = file == square_file[standard_castle_rook[i]] ? 0 : next_file_key(state);
+    set_castle_status_keys();
+}
+
+void set_castle_status_keys() {
+    uint64_t file_terms[16];
+    for (int rights = 0; rights < 16; ++rights) {
+        file_terms[rights] = 0;
+        for (int i = 0; i < 4; ++i)
+            if ((rights >> i & 1) != 0) file_terms[rights] ^= castle_file_keys[i][square_file[castle_rook_square[i]]];
+    }
+    for (int s = 0; s < 256; ++s) castle_status_keys[s] = castle_keys[s] ^ file_terms[s & 15];
 }
 
 uint64_t hash_position() {
@@ -50,7 +77,7 @@ uint64_t hash_position() {
             if (s != 0) h ^= piece_keys[board[s] & 15][s];
         }
     h ^= ep_keys[ep_square[game_ply]];
-    h ^= castle_keys[castle_status[game_ply] & 255];
+    h ^= castle_status_keys[castle_status[game_ply] & 255];
     h ^= side_keys[active_color];
     return h;
 }

@@ -6,27 +6,29 @@
 
 namespace {
 
-// Castling rights that survive a move touching each square (corners only).
-constexpr std::array<int, 120> make_rights_table() {
-    std::array<int, 120> t{};
-    for (auto& v : t) v = 0xFF;
-    t[21] = 0xFD;  // a1: WHITE_LONG
-    t[28] = 0xFE;  // h1: WHITE_SHORT
-    t[91] = 0xF7;  // a8: BLACK_LONG
-    t[98] = 0xFB;  // h8: BLACK_SHORT
-    return t;
-}
-constexpr auto rights_kept = make_rights_table();
-
-inline void move_rook(int color, int from, int to, uint64_t& h) {
-    const int rook = make_piece(color, ROOK);
-    board[to] = rook;
-    int* entry = pieces_ptr[from];
-    *entry = to;
-    pieces_ptr[to] = entry;
-    board[from] = EMPTY;
-    piece_bits[rook] ^= square_bit[from] | square_bit[to];
-    h ^= piece_keys[rook][from] ^ piece_keys[rook][to];
+// The king of colour c and its rook carried from their squares to their
+// castled squares (back = false) or back (true). Any of the four squares
+// may be the other piece's, so both leave before either arrives. The sums
+// and square sets of the king are the caller's; a rook's value is the same
+// on every square.
+inline void carry_castling_pieces(const Move& m, int c, bool back) {
+    const int i = castle_index(c, m.kind);
+    const int king_from = back ? m.to : m.from;
+    const int king_to = back ? m.from : m.to;
+    const int rook_from = back ? castle_rook_target[i] : castle_rook_square[i];
+    const int rook_to = back ? castle_rook_square[i] : castle_rook_target[i];
+    const int rook = make_piece(c, ROOK);
+    int* king_entry = pieces_ptr[king_from];
+    int* rook_entry = pieces_ptr[rook_from];
+    board[king_from] = EMPTY;
+    board[rook_from] = EMPTY;
+    board[king_to] = make_piece(c, KING);
+    board[rook_to] = rook;
+    *king_entry = king_to;
+    pieces_ptr[king_to] = king_entry;
+    *rook_entry = rook_to;
+    pieces_ptr[rook_to] = rook_entry;
+    piece_bits[rook] ^= square_bit[rook_from] ^ square_bit[rook_to];
 }
 
 // The kept squares and sums when the piece of colour c goes from square
@@ -57,7 +59,7 @@ uint64_t hash_after(const Move& m) {
     const int p = board[f];
     const int n = game_ply;
     const int s0 = castle_status[n];
-    int s1 = s0 & rights_kept[f] & rights_kept[t];
+    int s1 = s0 & castle_rights_kept[f] & castle_rights_kept[t];
     uint64_t h = h_position ^ piece_keys[p][f] ^ piece_keys[board[t]][t] ^ piece_keys[p][t] ^ ep_keys[ep_square[n]] ^
                  side_keys[0] ^ side_keys[1];
     const int type = type_of(p);
@@ -72,16 +74,17 @@ uint64_t hash_after(const Move& m) {
     } else if (type == KING) {
         const int c = color_of(p);
         s1 &= castle_keep_mask[c ^ 1];
-        const int rook = make_piece(c, ROOK);
-        if (m.kind == CASTLE_SHORT) {
-            s1 |= c == WHITE ? WHITE_CASTLED_SHORT : BLACK_CASTLED_SHORT;
-            h ^= piece_keys[rook][98 - 70 * c] ^ piece_keys[rook][96 - 70 * c];
-        } else if (m.kind == CASTLE_LONG) {
-            s1 |= c == WHITE ? WHITE_CASTLED_LONG : BLACK_CASTLED_LONG;
-            h ^= piece_keys[rook][91 - 70 * c] ^ piece_keys[rook][94 - 70 * c];
+        if (is_castling(m.kind)) {
+            // Castling: the king's target may hold its own rook, or be the
+            // king's own square; the rook goes from its square to its target.
+            const int i = castle_index(c, m.kind);
+            const int rook = make_piece(c, ROOK);
+            s1 |= WHITE_CASTLED_SHORT << i;
+            h ^= piece_keys[board[t]][t] ^ piece_keys[rook][castle_rook_square[i]] ^
+                 piece_keys[rook][castle_rook_target[i]];
         }
     }
-    return s1 == s0 ? h : h ^ castle_keys[s0] ^ castle_keys[s1];
+    return s1 == s0 ? h : h ^ castle_status_keys[s0] ^ castle_status_keys[s1];
 }
 
 namespace {
@@ -116,9 +119,9 @@ inline void make_move_body(const Move& m, uint64_t given_hash) {
     game_ply = n + 1;
     int s0 = castle_status[n];
     const int e0 = ep_square[n];
-    const int x = board[t];
+    int x = board[t];
     uint64_t h = h_position ^ piece_keys[p][f] ^ piece_keys[x][t] ^ piece_keys[p][t] ^ ep_keys[e0] ^
-                 side_keys[0] ^ side_keys[1] ^ castle_keys[s0];
+                 side_keys[0] ^ side_keys[1] ^ castle_status_keys[s0];
 
     halfmove_stack[search_ply] = halfmove;
     halfmove_before[n] = halfmove;
@@ -126,10 +129,10 @@ inline void make_move_body(const Move& m, uint64_t given_hash) {
         halfmove = 0;
     else
         ++halfmove;
-    carry_piece(m, p, x);
 
     int e1 = 0;
     if (type_of(p) == PAWN) {
+        carry_piece(m, p, x);
         if (m.kind == PROMOTION) {
             h ^= piece_keys[p][t];
             board[t] = make_piece(c, m.promotion);
@@ -146,21 +149,30 @@ inline void make_move_body(const Move& m, uint64_t given_hash) {
     } else if (type_of(p) == KING) {
         king_square[c] = t;
         s0 &= castle_keep_mask[c ^ 1];
-        if (m.kind == CASTLE_SHORT) {
-            s0 |= c == WHITE ? WHITE_CASTLED_SHORT : BLACK_CASTLED_SHORT;
-            move_rook(c, 98 - 70 * c, 96 - 70 * c, h);
-        } else if (m.kind == CASTLE_LONG) {
-            s0 |= c == WHITE ? WHITE_CASTLED_LONG : BLACK_CASTLED_LONG;
-            move_rook(c, 91 - 70 * c, 94 - 70 * c, h);
+        if (!is_castling(m.kind)) {
+            carry_piece(m, p, x);
+        } else {
+            // Castling captures nothing: what stood on the king's target
+            // (its own rook, or itself) leaves the hash and stays counted.
+            const int i = castle_index(c, m.kind);
+            const int rook = make_piece(c, ROOK);
+            s0 |= WHITE_CASTLED_SHORT << i;
+            h ^= piece_keys[x][t] ^ piece_keys[rook][castle_rook_square[i]] ^ piece_keys[rook][castle_rook_target[i]];
+            x = EMPTY;
+            carry_castling_pieces(m, c, false);
+            ++moved[t];
+            ++moved[f];
         }
+    } else {
+        carry_piece(m, p, x);
     }
     ep_square[n + 1] = e1;
     move_piece_sums(c, f, p, t, board[t]);
     if (x != EMPTY) remove_piece_sums(x, t);
 
-    s0 &= rights_kept[f] & rights_kept[t];
+    s0 &= castle_rights_kept[f] & castle_rights_kept[t];
     castle_status[n + 1] = s0;
-    h ^= castle_keys[s0];
+    h ^= castle_status_keys[s0];
     if constexpr (HashGiven) h = given_hash;
     h_position = h;
     h_position_history[n + 1] = h;
@@ -219,20 +231,19 @@ void unmake_move(const Move& m) {
     h_position = h_position_history[n];
     halfmove = halfmove_stack[search_ply];
 
-    return_piece_and_capture(m, p, c);
-
-    if (type_of(board[f]) == KING) {
+    if (type_of(p) == KING) {
         king_square[c] = f;
-        uint64_t unused = 0;
-        if (m.kind == CASTLE_SHORT) {
-            moved[98 - 70 * c] = 0;
-            move_rook(c, 96 - 70 * c, 98 - 70 * c, unused);
-        } else if (m.kind == CASTLE_LONG) {
-            moved[91 - 70 * c] = 0;
-            move_rook(c, 94 - 70 * c, 91 - 70 * c, unused);
+        if (!is_castling(m.kind)) {
+            return_piece_and_capture(m, p, c);
+        } else {
+            carry_castling_pieces(m, c, true);
+            --moved[f];
+            --moved[t];
+            moved[castle_rook_square[castle_index(c, m.kind)]] = 0;
         }
-    } else if (m.kind == PROMOTION) {
-        board[f] = make_piece(c, PAWN);
+    } else {
+        return_piece_and_capture(m, p, c);
+        if (m.kind == PROMOTION) board[f] = make_piece(c, PAWN);
     }
 
     move_piece_sums(c, t, p, f, board[f]);
@@ -268,7 +279,7 @@ void make_tactical_move(const Move& m) {
     ep_square[n + 1] = 0;
     move_piece_sums(c, f, p, t, board[t]);
     if (x != EMPTY) remove_piece_sums(x, t);
-    castle_status[n + 1] = s & rights_kept[f] & rights_kept[t];
+    castle_status[n + 1] = s & castle_rights_kept[f] & castle_rights_kept[t];
     active_color ^= 1;
 }
 

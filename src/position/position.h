@@ -124,33 +124,49 @@ inline constexpr int castle_rights_mask[2] = {0x0C, 0x03};
 inline constexpr int castled_mask[2] = {0xC0, 0x30};
 inline constexpr int castle_keep_mask[2] = {0xFC, 0xF3};
 
+// The position and the search's working state belong to the thread that
+// searches: every searching thread has its own copy, at a fixed place in its
+// thread-local block (search/threads.h lists what a thread owns and what the
+// threads share). constinit: nothing to initialise at run time, so that an
+// access costs what an access to a plain global does.
+#define THREAD_OWNED constinit thread_local
+
+// The four castlings by the bit number of their right in castle_status:
+// 0 white short, 1 white long, 2 black short, 3 black long. Wherever king
+// and rook start, the king ends on g1/c1 (g8/c8) and the rook on f1/d1 (f8/d8).
+constexpr bool is_castling(int kind) { return kind == CASTLE_SHORT || kind == CASTLE_LONG; }
+constexpr int castle_index(int color, int kind) { return 2 * (color ^ 1) + kind - CASTLE_SHORT; }
+inline constexpr int castle_king_target[4] = {27, 23, 97, 93};
+inline constexpr int castle_rook_target[4] = {26, 24, 96, 94};
+inline constexpr int standard_castle_rook[4] = {28, 21, 98, 91};
+
 // The position.
-extern int board[120];
-extern int moved[120];
-extern int* pieces_ptr[120];
-extern int pieces[2][17];
-extern int pieces_number[2];
-extern int king_square[2];
+extern THREAD_OWNED int board[120];
+extern THREAD_OWNED int moved[120];
+extern THREAD_OWNED int* pieces_ptr[120];
+extern THREAD_OWNED int pieces[2][17];
+extern THREAD_OWNED int pieces_number[2];
+extern THREAD_OWNED int king_square[2];
 // The squares of the listed pieces of each piece code, one bit per square
 // (entry EMPTY unused), and the sum of piece_square_value (eval/piece_square.h)
 // over each colour's listed pieces: set by build_piece_lists and kept up to
 // date by make_move and unmake_move.
-extern uint64_t piece_bits[16];
+extern THREAD_OWNED uint64_t piece_bits[16];
 // Board squares left off the board by the set-up (an unknown FEN letter):
 // they block every ray. Set by build_piece_lists; moves never change them.
-extern uint64_t off_board_bits;
-extern int piece_square_sum[2];
-extern int piece_count;
-extern int start_piece_count;
-extern int active_color;
+extern THREAD_OWNED uint64_t off_board_bits;
+extern THREAD_OWNED int piece_square_sum[2];
+extern THREAD_OWNED int piece_count;
+extern THREAD_OWNED int start_piece_count;
+extern THREAD_OWNED int active_color;
 extern int computer_color;
 extern int result;
-extern int game_ply;
-extern int search_ply;
-extern int castle_status[HISTORY_SIZE];
-extern int ep_square[HISTORY_SIZE];
-extern int halfmove;
-extern int fullmove;
+extern THREAD_OWNED int game_ply;
+extern THREAD_OWNED int search_ply;
+extern THREAD_OWNED int castle_status[HISTORY_SIZE];
+extern THREAD_OWNED int ep_square[HISTORY_SIZE];
+extern THREAD_OWNED int halfmove;
+extern THREAD_OWNED int fullmove;
 // Two saved copies of the fifty-move counter, both written by make_move.
 // halfmove_stack, indexed by search_ply, belongs to the search: unmake_move
 // restores halfmove from it. Every move made outside a search shares one
@@ -159,16 +175,79 @@ extern int fullmove;
 // halfmove_before, indexed by game_ply, belongs to the game: undo_game_move
 // (the console's "replay") reads it to give a game move taken back its own
 // counter back.
-extern int halfmove_stack[HISTORY_SIZE];
-extern int halfmove_before[HISTORY_SIZE];
-extern uint64_t h_position;
-extern uint64_t h_position_history[HISTORY_SIZE];
-extern Move game_moves[HISTORY_SIZE];
-extern int repeats;
-extern int game_phase;
+extern THREAD_OWNED int halfmove_stack[HISTORY_SIZE];
+extern THREAD_OWNED int halfmove_before[HISTORY_SIZE];
+extern THREAD_OWNED uint64_t h_position;
+extern THREAD_OWNED uint64_t h_position_history[HISTORY_SIZE];
+extern THREAD_OWNED Move game_moves[HISTORY_SIZE];
+extern THREAD_OWNED int repeats;
+extern THREAD_OWNED int game_phase;
+// Castling for the files of king and rooks of the position set up, by
+// castle_index; set by read_fen (through set_up_castling), never changed by
+// a move. A castling's rook starts on castle_rook_square; the squares of
+// castle_empty_squares must be empty and those of castle_safe_squares (the
+// king's square to its target) unattacked; both lists end with 0.
+// castle_code_square is the square that names the castling in its move code
+// and text: the king's target, or the rook's square in Chess960.
+extern int castle_rook_square[4];
+extern int castle_code_square[4];
+extern int castle_empty_squares[4][8];
+extern int castle_safe_squares[4][8];
+// The castling rights that survive a move from or to each square.
+extern std::array<int, 120> castle_rights_kept;
+// The castling key of each castle_status value (castle_keys with the keys
+// of the rooks' files folded in).
+extern uint64_t castle_status_keys[256];
+
+// Chess960 (UCI_Chess960, or a game begun with "new960"): FEN castling
+// fields in Shredder-FEN or X-FEN, castling written as the king taking its
+// own rook. A setting: the same for every position.
+extern bool chess960;
+// Switches the setting, and the castling codes of the current position.
+void set_chess960(bool on);
+// Sets the castling tables for the kings' squares and the rook squares of
+// the castlings (an absent right's entry is not read).
+void set_up_castling(const int (&king_at)[2], const int (&rook_at)[4]);
+// The FEN of Chess960 start position n (0..959) in the standard numbering,
+// where 518 is the standard start position; false when n is out of range or
+// out is too small.
+bool chess960_start_fen(int n, char* out, size_t size);
 
 // Rebuilds both piece lists (and the sums and squares kept with them) from the board, in square order a1 .. h8.
 void build_piece_lists();
+
+// A copy of the position and its game history, for another searching
+// thread to set up the same position in its own globals. The pointers into
+// the piece lists are kept as list indexes (slot_index), since each thread
+// has lists of its own.
+struct PositionCopy {
+    int board[120];
+    int moved[120];
+    int pieces_index[120];  // slot_index of pieces_ptr, -1 for none
+    int pieces[2][17];
+    int pieces_number[2];
+    int king_square[2];
+    uint64_t piece_bits[16];
+    uint64_t off_board_bits;
+    int piece_square_sum[2];
+    int piece_count;
+    int start_piece_count;
+    int active_color;
+    int game_ply;
+    int search_ply;
+    int castle_status[HISTORY_SIZE];
+    int ep_square[HISTORY_SIZE];
+    int halfmove;
+    int fullmove;
+    int halfmove_stack[HISTORY_SIZE];
+    int halfmove_before[HISTORY_SIZE];
+    uint64_t h_position;
+    uint64_t h_position_history[HISTORY_SIZE];
+    Move game_moves[HISTORY_SIZE];
+    int captured_index[HISTORY_SIZE];  // slot_index of each game move's captured_slot, -1 for none
+};
+void copy_position_to(PositionCopy& copy);
+void set_position_from(const PositionCopy& copy);
 
 // Index of a list entry, colour * 17 + entry number: a stable name for an entry.
 inline int slot_index(const int* slot) { return static_cast<int>(slot - &pieces[0][0]); }
@@ -177,8 +256,15 @@ inline int slot_index(const int* slot) { return static_cast<int>(slot - &pieces[
 extern uint64_t piece_keys[16][120];
 extern uint64_t ep_keys[120];
 extern uint64_t castle_keys[256];
+// A key per castling (castle_index) and rook file (1..8); 0 for the rook's
+// file of the standard start position, so that standard positions hash
+// with castle_keys alone.
+extern uint64_t castle_file_keys[4][9];
 extern uint64_t side_keys[2];
+// Draws the keys; the castling keys of the castling rooks set up follow.
 void init_hash_keys();
+// Fills castle_status_keys for the castling rooks of castle_rook_square.
+void set_castle_status_keys();
 uint64_t hash_position();
 
 // FEN reader: returns false when the placement was refused (position

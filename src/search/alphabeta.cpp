@@ -9,13 +9,13 @@
 #include "search/tt.h"
 #include "uci/timeman.h"
 
-Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-int pv_length[MAX_SEARCH_PLY];
-uint64_t nodes;
-uint64_t search_node_limit = NO_NODE_LIMIT;
-bool time_up;
-bool search_stopped;
-bool score_dropped;
+THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY] = {};
+THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
+THREAD_OWNED uint64_t nodes;
+THREAD_OWNED uint64_t search_node_limit = NO_NODE_LIMIT;
+THREAD_OWNED bool time_up;
+THREAD_OWNED bool search_stopped;
+THREAD_OWNED bool score_dropped;
 bool extension_allowed;
 bool (*poll_input)() = nullptr;
 
@@ -29,11 +29,12 @@ constexpr int LAST_PLY = MAX_SEARCH_PLY - 1;
 // one, and the engine's clock can afford it, the time for the move doubles.
 // The extension is used up whether or not the clock allows it.
 bool take_time_extension() {
-    if (!score_dropped || !extension_allowed || fixed_move_time) return false;
+    if (!score_dropped || !extension_allowed || time_plan.fixed_move_time) return false;
     extension_allowed = false;
-    const int own = own_clock_ms();
-    if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(time_for_move) || search_limits.movestogo > 4) {
-        time_for_move = time_for_move > 1073741823 ? 2147483647 : time_for_move * 2;
+    const int own = engine_clocks().own;
+    const int planned = time_plan.time_for_move;
+    if (static_cast<int64_t>(own) > 6 * static_cast<int64_t>(planned) || search_limits.movestogo > 4) {
+        time_plan.time_for_move = planned > 1073741823 ? 2147483647 : planned * 2;
         return true;
     }
     return false;
@@ -43,7 +44,7 @@ bool take_time_extension() {
 // and in UCI mode a "stop" of the GUI (or, during an analysis, the end of
 // the input).
 bool hard_limit_reached(int64_t elapsed) {
-    if (elapsed > hard_time_limit || (uci_mode && poll_input && poll_input())) {
+    if (elapsed > time_plan.hard_time_limit || (uci_mode && poll_input && poll_input())) {
         search_stopped = true;
         return true;
     }
@@ -54,9 +55,11 @@ bool hard_limit_reached(int64_t elapsed) {
 // up to min_iterative_depth only the hard limits count; after them the time
 // for the move does too.
 bool alpha_beta_must_stop() {
+    if (is_helper_thread) return helper_must_stop();
+    publish_repetition_rule();
     const int64_t elapsed = elapsed_ms();
     if (hard_limit_reached(elapsed)) return true;
-    return iterative_depth > min_iterative_depth && elapsed > time_for_move && !take_time_extension();
+    return iterative_depth > min_iterative_depth && elapsed > time_plan.time_for_move && !take_time_extension();
 }
 
 void make_null_move() {
@@ -70,8 +73,26 @@ void make_null_move() {
     ++search_ply;
 }
 
+void unmake_null_move() {
+    active_color ^= 1;
+    --game_ply;
+    h_position = h_position_history[game_ply];
+    --halfmove;
+    --search_ply;
+}
+
 // The hash make_null_move gives the position.
 uint64_t null_move_hash() { return h_position ^ ep_keys[ep_square[game_ply]] ^ side_keys[WHITE] ^ side_keys[BLACK]; }
+
+// The score, for the side to move, of letting the opponent move twice: a
+// reduced search with the window just below beta, which proves the node's
+// cutoff when even this reaches beta.
+int null_move_score(int depth, int beta) {
+    make_null_move();
+    const int score = -alpha_beta(depth - 3, -beta, -beta + 1, false);
+    unmake_null_move();
+    return score;
+}
 
 // The hash after the move with this code as hash_after gives it, for a
 // prefetch: the kind of the move is taken as normal (or promotion), and a
@@ -88,45 +109,51 @@ uint64_t hash_after_code(int code) {
     return hash_after(m);
 }
 
-void unmake_null_move() {
-    active_color ^= 1;
-    --game_ply;
-    h_position = h_position_history[game_ply];
-    --halfmove;
-    --search_ply;
+// A move m of the node at ply p refuted it: the ordering tables learn it,
+// and the table keeps its score as a lower bound.
+inline void record_cutoff(const Move& m, int score, int depth, int p) {
+    if (use_history) add_history(m, depth);
+    if (use_killers) add_killer(p, m.code, score);
+    if (use_ttable) tt_store(depth, TT_LOWER, score, m.code);
 }
 
-// One ply before the horizon most nodes end with their best capture: when
-// its score proves it first in the full list, it is searched before the
-// full list is made, which is then made only when it does not cut off. The
-// full list's scores must be those the node would have given before
-// searching it: the history counters and this ply's killers are unchanged
-// when the child goes straight to the quiescence search (it is not
-// extended), and the counter of the capture itself is raised only after the
-// list is scored (by the caller, when raised_alpha is set).
-struct CaptureAhead {
-    bool searched = false;
-    bool raised_alpha = false;
-    Move move{};
+// One ply before the horizon most nodes end with their best capture. When
+// its ordering score proves it the first move of the full list (the proven
+// capture), it is searched before the full list is made, and the full list
+// is made only when it does not cut off. That list must then be scored as
+// the node would have scored it before searching the capture, so that the
+// capture is again its first move: the capture is searched only when its
+// child goes straight to the quiescence search (it is not extended), which
+// leaves the history table and this ply's killers as they were, and the
+// history credit it earns by raising alpha is given only once the full list
+// is scored (score_full_list).
+enum CaptureOutcome {
+    CAPTURE_NOT_SEARCHED,  // no proof, an illegal move, or a check that extends the child
+    CAPTURE_BELOW_ALPHA,   // searched; a legal move that did not raise alpha
+    CAPTURE_RAISED_ALPHA,  // searched; alpha is its score and the node's line its line
+    CAPTURE_CUT,           // searched; it refuted the node, which returns beta
+    CAPTURE_STOPPED,       // the search stopped; the node returns 0
 };
 
-enum AheadOutcome { AHEAD_NONE, AHEAD_SEARCHED, AHEAD_CUT, AHEAD_STOPPED };
+struct ProvenCapture {
+    CaptureOutcome outcome = CAPTURE_NOT_SEARCHED;
+    Move move{};
+
+    bool searched() const { return outcome == CAPTURE_BELOW_ALPHA || outcome == CAPTURE_RAISED_ALPHA; }
+};
 
 // For alpha_beta at depth + extension 1, with its list (free), table move
-// and check state; alpha is raised as the node raises it. AHEAD_CUT: the
-// node returns beta; AHEAD_STOPPED: it returns 0; AHEAD_SEARCHED: the move
-// in `ahead` was searched and counts as a legal move; AHEAD_NONE: nothing
-// was searched (no proof, an illegal move, or a check that extends the child).
-AheadOutcome search_capture_ahead(Move* list, int table_move, bool in_check, int depth, int& alpha, int beta,
-                                  CaptureAhead& ahead) {
+// and check state; alpha is raised as the node raises it.
+ProvenCapture search_proven_capture(Move* list, int table_move, bool in_check, int depth, int& alpha, int beta) {
     const int p = search_ply;
+    ProvenCapture capture;
     const int count = generate_moves(list, true);
-    if (count == 0) return AHEAD_NONE;
+    if (count == 0) return capture;
     // proven_first_tactical, with the child's slot loading during the proof.
     const int t = score_moves(list, count, table_move);
     const uint64_t child_hash = use_ttable ? hash_after(list[t]) : 0;
     if (use_ttable) tt_prefetch(child_hash);
-    if (!proves_first(list, count, t, table_move)) return AHEAD_NONE;
+    if (!proves_first(list, count, t, table_move)) return capture;
 
     const Move m = list[t];
     if (use_ttable)
@@ -137,29 +164,137 @@ AheadOutcome search_capture_ahead(Move* list, int table_move, bool in_check, int
     if (!move_keeps_king_safe(m, in_check) ||
         (p + 1 <= max_iterative_depth && is_attacked(king_square[active_color], active_color ^ 1))) {
         take_back(m, p);
-        return AHEAD_NONE;
+        return capture;
     }
     if (!count_node()) {
         take_back(m, p);
-        return AHEAD_STOPPED;
+        capture.outcome = CAPTURE_STOPPED;
+        return capture;
     }
     const int score = -alpha_beta(0, -beta, -alpha, use_null_move);
     take_back(m, p);
-    if (time_up) return AHEAD_STOPPED;
-    ahead.searched = true;
-    ahead.move = m;
-    if (score > alpha) {
-        if (score >= beta) {
-            if (use_history) add_history(m, depth);
-            if (use_killers) add_killer(p, m.code, score);
-            if (use_ttable) tt_store(depth, TT_LOWER, score, m.code);
-            return AHEAD_CUT;
-        }
+    capture.move = m;
+    if (time_up) {
+        capture.outcome = CAPTURE_STOPPED;
+    } else if (score >= beta) {
+        record_cutoff(m, score, depth, p);
+        capture.outcome = CAPTURE_CUT;
+    } else if (score > alpha) {
         alpha = score;
         update_pv(p, m);
-        ahead.raised_alpha = true;
+        capture.outcome = CAPTURE_RAISED_ALPHA;
+    } else {
+        capture.outcome = CAPTURE_BELOW_ALPHA;
     }
-    return AHEAD_SEARCHED;
+    return capture;
+}
+
+// Scores the node's full list as it would have been scored before the
+// proven capture was searched, then gives the capture the history credit
+// it earned; returns the index of the first move, which is the capture
+// when one was searched.
+int score_full_list(Move* list, int count, int table_move, const ProvenCapture& capture, int depth) {
+    const int first = score_moves(list, count, table_move);
+    if (capture.outcome == CAPTURE_RAISED_ALPHA && use_history) add_history(capture.move, depth);
+    return first;
+}
+
+// The move the picker hands out after the one being searched, whose table
+// slot is loading already (index 0: none).
+struct NextChild {
+    int index = 0;
+    uint64_t hash = 0;
+};
+
+// Makes list[i], the move the picker handed out. The child probes its table
+// slot first: its slot, and the slot of the move after it, start loading
+// now, so that the loads overlap the work before them.
+inline void make_child_move(const Move* list, int i, const MovePicker& picker, NextChild& next) {
+    const Move& m = list[i];
+    if (!use_ttable) {
+        make_move(m);
+        return;
+    }
+    const uint64_t child_hash = i == next.index ? next.hash : hash_after(m);
+    if (i != next.index) tt_prefetch(child_hash);
+    next.index = picker.peek();
+    if (next.index != 0) {
+        next.hash = hash_after(list[next.index]);
+        tt_prefetch(next.hash);
+    }
+    make_move_hashed(m, child_hash);
+}
+
+// The score of a node whose moves are searched without a cutoff: mated or
+// stalemated without a legal move, drawn at the fifty-move rule, else the
+// best score found; the table keeps it, exact when a move raised alpha
+// (alpha0 is the alpha the node received), else as an upper bound.
+int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
+    const int p = search_ply;
+    if (legal == 0)
+        alpha = in_check ? p - MATE_SCORE : 0;
+    else if (halfmove >= 100)
+        alpha = 0;
+    if (use_ttable) {
+        if (alpha > alpha0)
+            tt_store(depth, TT_EXACT, alpha, PV[p][p].code);
+        else
+            tt_store(depth, TT_UPPER, alpha, 0);
+    }
+    return alpha;
+}
+
+// The move loop of a node with depth left (depth + extension at least 1):
+// the proven capture first where there is one, then the full list best
+// first. Inlined into alpha_beta, which it completes: as a call of its own
+// it slows the search by about 2 percent.
+[[gnu::always_inline]] inline int search_moves(int depth, int extension, int alpha, int beta, int table_move,
+                                               bool in_check) {
+    const int p = search_ply;
+    const int alpha0 = alpha;
+    MoveList list;
+    ProvenCapture capture;
+    if (depth + extension == 1 && !follow_pv) {
+        capture = search_proven_capture(list, table_move, in_check, depth, alpha, beta);
+        if (capture.outcome == CAPTURE_STOPPED) return 0;
+        if (capture.outcome == CAPTURE_CUT) return beta;
+    }
+
+    const int count = generate_moves(list, false);
+    MovePicker picker(list, count, score_full_list(list, count, table_move, capture, depth));
+    int legal = 0;
+    if (capture.searched()) {
+        picker.next();  // the proven capture, searched already
+        legal = 1;
+    }
+    NextChild next;
+    while (const int i = picker.next()) {
+        const Move& m = list[i];
+        make_child_move(list, i, picker, next);
+        search_ply = p + 1;
+        if (!move_keeps_king_safe(m, in_check)) {
+            take_back(m, p);
+            continue;
+        }
+        if (!count_node()) {
+            take_back(m, p);
+            return 0;
+        }
+        const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
+        take_back(m, p);
+        ++legal;
+        if (time_up) return 0;
+        if (score > alpha) {
+            if (score >= beta) {
+                record_cutoff(m, score, depth, p);
+                return beta;
+            }
+            if (use_history) add_history(m, depth);
+            alpha = score;
+            update_pv(p, m);
+        }
+    }
+    return close_node(depth, alpha, alpha0, legal, in_check);
 }
 
 }  // namespace
@@ -193,104 +328,25 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
         if (null_allowed && depth > 2) tt_prefetch(null_move_hash());
     }
 
-    const int them = active_color ^ 1;
-    const bool in_check = is_attacked(king_square[active_color], them);
+    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
     int extension = 0;
     if (in_check && p <= max_iterative_depth) {
         extension = 1;
     } else if (null_allowed && piece_count > 4 && depth > 2) {
-        make_null_move();
-        const int score = -alpha_beta(depth - 3, -beta, -beta + 1, false);
-        unmake_null_move();
+        const int score = null_move_score(depth, beta);
         if (time_up) return 0;
         if (score >= beta) return beta;
     }
 
     if (depth + extension == 0) return quiesce(alpha, beta);
-
-    const int alpha0 = alpha;
-    int legal = 0;
-    MoveList list;
-    CaptureAhead first_capture;
-    if (depth + extension == 1 && !follow_pv) {
-        switch (search_capture_ahead(list, table_move, in_check, depth, alpha, beta, first_capture)) {
-            case AHEAD_STOPPED: return 0;
-            case AHEAD_CUT: return beta;
-            case AHEAD_SEARCHED: ++legal; break;
-            default: break;
-        }
-    }
-
-    const int count = generate_moves(list, false);
-    const int first = score_moves(list, count, table_move);
-    int searched_index = 0;  // the capture searched ahead, in the full list
-    if (first_capture.searched) {
-        for (int j = 1; j <= count; ++j)
-            if (list[j].code == first_capture.move.code) searched_index = j;
-        if (first_capture.raised_alpha && use_history) add_history(first_capture.move, depth);
-    }
-    MovePicker picker(list, count, searched_index != 0 ? searched_index : first);
-    if (searched_index != 0) picker.next();  // searched already
-    int ahead = 0;  // the move after the previous one, whose slot is loading already
-    uint64_t ahead_hash = 0;
-    while (const int i = picker.next()) {
-        const Move& m = list[i];
-        // The child probes its table slot first: start loading it, and the next move's, now.
-        if (use_ttable) {
-            const uint64_t child_hash = i == ahead ? ahead_hash : hash_after(m);
-            if (i != ahead) tt_prefetch(child_hash);
-            ahead = picker.peek();
-            if (ahead != 0) {
-                ahead_hash = hash_after(list[ahead]);
-                tt_prefetch(ahead_hash);
-            }
-            make_move_hashed(m, child_hash);
-        } else {
-            make_move(m);
-        }
-        search_ply = p + 1;
-        if (!move_keeps_king_safe(m, in_check)) {
-            take_back(m, p);
-            continue;
-        }
-        if (!count_node()) {
-            take_back(m, p);
-            return 0;
-        }
-        const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
-        take_back(m, p);
-        ++legal;
-        if (time_up) return 0;
-        if (score > alpha) {
-            if (use_history) add_history(m, depth);
-            if (score >= beta) {
-                if (use_killers) add_killer(p, m.code, score);
-                if (use_ttable) tt_store(depth, TT_LOWER, score, m.code);
-                return beta;
-            }
-            alpha = score;
-            update_pv(p, m);
-        }
-    }
-
-    if (legal == 0)
-        alpha = is_attacked(king_square[active_color], them) ? p - MATE_SCORE : 0;
-    else if (halfmove >= 100)
-        alpha = 0;
-    if (use_ttable) {
-        if (alpha > alpha0)
-            tt_store(depth, TT_EXACT, alpha, PV[p][p].code);
-        else
-            tt_store(depth, TT_UPPER, alpha, 0);
-    }
-    return alpha;
+    return search_moves(depth, extension, alpha, beta, table_move, in_check);
 }
 
 int quiesce(int alpha, int beta) {
     // The quiescence search has no depth bound, and a position crowded with
     // pieces that attack each other can keep it busy for long: the hard
     // limits are polled here too.
-    if ((nodes & 16383) == 0 && hard_limit_reached(elapsed_ms())) {
+    if ((nodes & 16383) == 0 && (is_helper_thread ? helper_must_stop() : hard_limit_reached(elapsed_ms()))) {
         time_up = true;
         return 0;
     }

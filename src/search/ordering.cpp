@@ -7,10 +7,10 @@
 #include "search/ordering.h"
 #include "search/search.h"
 
-KillerSlot killers[MAX_SEARCH_PLY];
-int history_table[120][120];
-int history_max;
-bool follow_pv;
+THREAD_OWNED KillerSlot killers[MAX_SEARCH_PLY] = {};
+THREAD_OWNED int history_table[120][120];
+THREAD_OWNED int history_max;
+THREAD_OWNED bool follow_pv;
 
 namespace {
 

@@ -6,27 +6,30 @@
 #include <cstdint>
 
 #include "position/position.h"
+#include "search/threads.h"
 
-extern Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-extern int pv_length[MAX_SEARCH_PLY];
-extern uint64_t nodes;
-// The node limit of the running search ("go nodes"); no limit by default.
+extern THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+extern THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
+extern THREAD_OWNED uint64_t nodes;
+// The count at which this thread's search stops ("go nodes"; with helper
+// threads, the end of the share of the budget it has taken); no limit by
+// default.
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
-extern uint64_t search_node_limit;
+extern THREAD_OWNED uint64_t search_node_limit;
 // Cleared by deepen before each iteration; set by a clock check or count_node, after which every node returns at once.
-extern bool time_up;
+extern THREAD_OWNED bool time_up;
 // Set with time_up when a limit that holds in every iteration stopped the
 // search (the hard time bound, the node limit, "stop"): no iteration follows.
-extern bool search_stopped;
+extern THREAD_OWNED bool search_stopped;
 // Cleared by deepen before each iteration; set by search_root when a new best root move scores over 50 below last_score.
-extern bool score_dropped;
+extern THREAD_OWNED bool score_dropped;
 // Set by think for each search; cleared by take_time_extension once the turn's extension is spent (a fixed move time has none).
 extern bool extension_allowed;
 // Cleared by think for each search; set by search_root when the root has one legal move, which ends the deepening.
 extern bool single_reply;
 // Cleared by deepen before each iteration; set when a stopped iteration finished too few root moves to count.
 extern bool iteration_discarded;
-extern int iterative_depth;
+extern THREAD_OWNED int iterative_depth;
 extern int last_score;
 // The last iteration that counted: its depth (0: none) and the search's own
 // line, kept before the line is rebuilt from the table.
@@ -44,9 +47,10 @@ extern int last_thinking_move;
 extern bool (*poll_input)();
 
 // Counts a node about to be searched; at the node limit it stops the search
-// instead (the count then holds exactly the limit).
+// instead (the count then holds exactly the limit). With helper threads the
+// limit is the thread's share of the budget, extended while it lasts.
 inline bool count_node() {
-    if (nodes >= search_node_limit) {
+    if (nodes >= search_node_limit && !take_nodes()) {
         time_up = true;
         search_stopped = true;
         return false;
@@ -77,8 +81,14 @@ inline void update_pv(int p, const Move& m) {
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed);
 int quiesce(int alpha, int beta);
 
+// The search's own root search of one iteration: its score, the best line
+// in PV[1]; it also records the game's end in result, shows each new best
+// move and judges a stopped iteration.
 int search_root(int depth);
 void think(Move& out);
+// The search of a helper thread (number 1 and up), on the position it has
+// set up: iteration after iteration until the main thread stops it.
+void helper_search(int helper_number);
 void pv_from_tt(int n);
 void print_thinking(int score);
 // The thinking line of the last iteration that counted, with the search's

@@ -13,7 +13,7 @@
 #include "uci/options.h"
 #include "uci/timeman.h"
 
-int iterative_depth;
+THREAD_OWNED int iterative_depth;
 int last_score;
 bool single_reply;
 bool iteration_discarded;
@@ -25,15 +25,20 @@ int last_thinking_move;
 
 namespace {
 
-// The root moves the running search may play: those "go searchmoves"
-// listed, less the first moves of the lines this iteration has already
-// chosen (several lines, "MultiPV").
-int chosen_lines[MULTI_PV_MAX];
-int chosen_count = 0;
+// The first moves of the lines an iteration has chosen already (several
+// lines, "MultiPV"): the further lines leave them out.
+struct ChosenMoves {
+    int codes[MULTI_PV_MAX] = {};
+    int count = 0;
+};
 
-bool root_move_allowed(int code) {
-    for (int k = 0; k < chosen_count; ++k)
-        if (chosen_lines[k] == code) return false;
+constexpr ChosenMoves NO_CHOSEN_MOVES{};
+
+// The root moves the running search may play: those "go searchmoves"
+// listed (all when it lists none), less those chosen.
+bool root_move_allowed(int code, const ChosenMoves& chosen) {
+    for (int k = 0; k < chosen.count; ++k)
+        if (chosen.codes[k] == code) return false;
     const int listed = search_limits.searchmoves_count;
     if (listed == 0) return true;
     for (int k = 0; k < listed; ++k)
@@ -42,17 +47,80 @@ bool root_move_allowed(int code) {
 }
 
 // Leaves in the list, in their order, only the root moves allowed.
-int keep_allowed_root_moves(Move* list, int count) {
-    if (chosen_count == 0 && search_limits.searchmoves_count == 0) return count;
+int keep_allowed_root_moves(Move* list, int count, const ChosenMoves& chosen) {
+    if (chosen.count == 0 && search_limits.searchmoves_count == 0) return count;
     int kept = 0;
     for (int i = 1; i <= count; ++i)
-        if (root_move_allowed(list[i].code)) list[++kept] = list[i];
+        if (root_move_allowed(list[i].code, chosen)) list[++kept] = list[i];
     return kept;
 }
 
 void clear_root_line() {
     PV[1][1] = Move{};
     pv_length[1] = 0;
+}
+
+// What the root moves of one line came to.
+struct RootResult {
+    int best = -INFINITY_SCORE;  // the best score of the moves finished
+    int count = 0;               // the root moves allowed, legal or not
+    int legal = 0;               // the legal ones whose search began
+    int analyzed = 0;            // the legal ones whose search finished
+};
+
+// Told of each new best root move, with PV[1] holding its line already.
+using NewBestHook = void (*)(const Move& m, int score, int depth);
+
+// The root search of one line: searches the root moves allowed, less the
+// chosen ones, to this depth, and keeps the best line in PV[1]. It stops as
+// soon as time_up is set; the interrupted move is not counted.
+RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook on_new_best) {
+    pv_length[1] = 1;
+    search_ply = 1;
+    const int table_move = use_ttable ? tt_probe(depth, -INFINITY_SCORE, INFINITY_SCORE).move : 0;
+    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
+    const int child_depth = depth - 1 + (in_check ? 1 : 0);
+
+    MoveList list;
+    RootResult r;
+    r.count = keep_allowed_root_moves(list, generate_moves(list, false), chosen);
+    score_moves(list, r.count, table_move);
+    MovePicker picker(list, r.count);
+    while (const int i = picker.next()) {
+        const Move& m = list[i];
+        make_move(m);
+        search_ply = 2;
+        if (!move_keeps_king_safe(m, in_check)) {
+            take_back(m, 1);
+            continue;
+        }
+        if (!count_node()) {
+            take_back(m, 1);
+            return r;
+        }
+        ++r.legal;
+        const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -r.best, use_null_move);
+        take_back(m, 1);
+        if (time_up) return r;
+        ++r.analyzed;
+        if (score > r.best) {
+            r.best = score;
+            update_pv(1, m);
+            if (on_new_best) on_new_best(m, score, depth);
+        }
+    }
+    return r;
+}
+
+// What the search's own line does with a new best root move besides
+// keeping its line: the ordering tables learn it, the time rules hear of a
+// drop of the score, the table stores it, and it is shown.
+void keep_new_best(const Move& m, int score, int depth) {
+    if (use_history) add_history(m, depth);
+    if (use_killers) add_killer(1, m.code, score);
+    if (score < last_score - 50) score_dropped = true;
+    if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
+    if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
 }
 
 // An iteration stopped after `analyzed` root moves of `count` counts only
@@ -66,19 +134,37 @@ void judge_stopped_iteration(int analyzed, int count) {
     }
 }
 
+// The game's end as the finished search of the root finds it: mate or
+// stalemate without a legal move, the fifty-move draw (unless the root was
+// a repetition already), a mate in one. Returns the root's score.
+int record_game_end(const RootResult& r, bool repeated) {
+    if (r.analyzed == 0) {
+        if (is_attacked(king_square[active_color], active_color ^ 1)) {
+            result = active_color == BLACK ? 1 : 2;
+            return 1 - MATE_SCORE;
+        }
+        result = 5;
+        return 0;
+    }
+    int best = r.best;
+    if (halfmove >= 100) {
+        if (!uci_mode) clear_root_line();
+        if (!repeated) result = 3;
+        best = 0;
+    }
+    if (best == MATE_SCORE - 2) result = active_color == WHITE ? 1 : 2;
+    return best;
+}
+
 }  // namespace
 
-namespace {
-
-// The root search of one line. The first line is the search's own: it
-// records the game's end, keeps the ordering tables and the table slot of
-// the root, and shows each new best move. A further line (first_line false)
-// only finds the best of the moves still allowed: -INFINITY_SCORE when none
-// is left.
-int search_root_line(int depth, bool first_line) {
+// The search's own line: besides the root search of the line it records
+// the game's end, keeps and shows each new best move, judges a stopped
+// iteration, and ends the deepening at a single legal move.
+int search_root(int depth) {
     // A GUI ends a drawn game itself and still expects a move: in UCI mode
     // the draws found at the root are recorded and the search goes on.
-    const bool repeated = first_line && is_repetition();
+    const bool repeated = is_repetition();
     if (repeated) {
         result = 4;
         if (!uci_mode) {
@@ -86,83 +172,60 @@ int search_root_line(int depth, bool first_line) {
             return 0;
         }
     }
-    pv_length[1] = 1;
-    search_ply = 1;
-    const int table_move = use_ttable ? tt_probe(depth, -INFINITY_SCORE, INFINITY_SCORE).move : 0;
-    const int them = active_color ^ 1;
-    const bool in_check = is_attacked(king_square[active_color], them);
-    const int child_depth = depth - 1 + (in_check ? 1 : 0);
-
-    MoveList list;
-    const int count = keep_allowed_root_moves(list, generate_moves(list, false));
-    score_moves(list, count, table_move);
-
-    int best = -INFINITY_SCORE;
-    int analyzed = 0;
-    int legal = 0;
-    MovePicker picker(list, count);
-    while (const int i = picker.next()) {
-        const Move& m = list[i];
-        make_move(m);
-        search_ply = 2;
-        if (!move_keeps_king_safe(m, in_check)) {
-            take_back(m, 1);
-            continue;
-        }
-        if (!count_node()) {
-            take_back(m, 1);
-            if (first_line) judge_stopped_iteration(analyzed, count);
-            return best;
-        }
-        ++legal;
-        const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -best, use_null_move);
-        if (time_up && first_line) judge_stopped_iteration(analyzed, count);
-        ++analyzed;
-        take_back(m, 1);
-        if (time_up) return best;
-        if (score > best) {
-            best = score;
-            if (!first_line) {
-                update_pv(1, m);
-                continue;
-            }
-            if (use_history) add_history(m, depth);
-            if (use_killers) add_killer(1, m.code, score);
-            if (score < last_score - 50) score_dropped = true;
-            if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
-            update_pv(1, m);
-            if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
-        }
+    const RootResult r = search_root_moves(depth, NO_CHOSEN_MOVES, keep_new_best);
+    if (time_up) {
+        judge_stopped_iteration(r.analyzed, r.count);
+        return r.best;
     }
+    if (r.legal == 1) single_reply = true;
+    return record_game_end(r, repeated);
+}
 
-    if (!first_line) return analyzed == 0 ? -INFINITY_SCORE : halfmove >= 100 ? 0 : best;
-    if (analyzed == 0) {
-        if (is_attacked(king_square[active_color], them)) {
-            result = active_color == BLACK ? 1 : 2;
-            best = 1 - MATE_SCORE;
-        } else {
-            result = 5;
-            best = 0;
-        }
-        return best;
-    }
-    if (halfmove >= 100) {
-        if (!uci_mode) clear_root_line();
-        if (!repeated) result = 3;
-        best = 0;
-    }
-    if (legal == 1) single_reply = true;
-    if (best == MATE_SCORE - 2) result = active_color == WHITE ? 1 : 2;
-    return best;
+namespace {
+
+// What a helper does with a new best root move: its ordering tables learn
+// it, and the table stores it, where the main thread finds it. Nothing is
+// shown, and the time rules are the main thread's.
+void keep_helper_best(const Move& m, int score, int depth) {
+    if (use_history) add_history(m, depth);
+    if (use_killers) add_killer(1, m.code, score);
+    if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
+}
+
+// The helpers skip iterations in blocks of their own size and phase, so
+// that at any moment the threads spread over the next depths instead of all
+// searching the one the main thread searches. By helper number, the table
+// repeating after 20.
+constexpr int SKIP_SIZE[20] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SKIP_PHASE[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
+bool helper_skips(int helper_number, int depth) {
+    const int i = helper_number % 20;
+    return (depth + SKIP_PHASE[i]) / SKIP_SIZE[i] % 2 != 0;
 }
 
 }  // namespace
 
-int search_root(int depth) { return search_root_line(depth, true); }
+// A helper's iterations: the root moves the search may play, searched as
+// the main thread's own line searches them, until the main thread stops it
+// or the deepest iteration is done. Nothing of the game is decided.
+void helper_search(int helper_number) {
+    reset_ordering();
+    std::memset(PV, 0, sizeof PV);
+    for (int d = 1; d <= max_iterative_depth && !search_stop_requested(); ++d) {
+        if (helper_skips(helper_number, d)) continue;
+        iterative_depth = d;
+        time_up = false;
+        follow_pv = use_pv;
+        search_root_moves(d, NO_CHOSEN_MOVES, keep_helper_best);
+        if (time_up) return;
+        reset_killer_scores();
+    }
+}
 
 void pv_from_tt(int n) {
     if (n == 0) return;
-    const TTEntry& e = tt_slot();
+    const TTEntry e = tt_slot();
     if (e.key != h_position) return;
     Move m;
     if (!find_legal_move(e.move, m)) return;
@@ -183,11 +246,11 @@ namespace {
 // seven moves of the line; with several lines, the line's number (from 1)
 // after the depth.
 void print_line(int depth, int score, const Move* line, int length, int line_number) {
-    const double t = clock_seconds(start_time, read_clock());
+    const double t = clock_seconds(time_plan.start_time, read_clock());
     const bool mate = score >= MATE_THRESHOLD || score <= -MATE_THRESHOLD;
     const int m = score >= MATE_THRESHOLD ? (MATE_SCORE - score) / 2 : (-MATE_SCORE - score) / 2;
     const unsigned long long fill = tt_fill_rate();
-    const unsigned long long count = nodes;
+    const unsigned long long count = search_nodes();
     if (uci_mode) {
         const long long nps = t > 0 ? to_integer(static_cast<double>(count) / t) : 0;
         const long long ms = to_integer(t * 1000.0);
@@ -235,7 +298,7 @@ void print_counted_line() {
 }
 
 void print_search_timing() {
-    const double seconds = clock_seconds(start_time, read_clock());
+    const double seconds = clock_seconds(time_plan.start_time, read_clock());
     const long long nps = seconds > 0 ? to_integer(static_cast<double>(nodes) / seconds) : 0;
     print_msg(true, "\n   Elapsed time %.1f - ", seconds);
     print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(nodes), nps);
@@ -247,7 +310,7 @@ namespace {
 // play), or the empty move.
 Move first_legal_move() {
     MoveList list;
-    const int n = keep_allowed_root_moves(list, generate_moves(list, false));
+    const int n = keep_allowed_root_moves(list, generate_moves(list, false), NO_CHOSEN_MOVES);
     for (int i = 1; i <= n; ++i) {
         make_move(list[i]);
         const bool legal = move_is_legal(list[i]);
@@ -263,8 +326,19 @@ void keep_counted_line(int depth) {
     for (int k = 0; k < counted_line_length; ++k) counted_line[k] = PV[1][k + 1];
 }
 
-// The line shown after the iteration, rebuilt from the table, is mostly the
-// longer one; the search's own line when the table's begins elsewhere.
+// The line shown after the iteration: rebuilt from the table, mostly the
+// longer one, but the search's own line when the table's begins with
+// another move (the root's slot keeps a deeper entry of an earlier search,
+// or of a move that "go searchmoves" leaves out).
+void rebuild_counted_line(const Move& best) {
+    if (!use_ttable) return;
+    pv_from_tt(iterative_depth);
+    if (PV[1][1].code == best.code) return;
+    for (int k = 0; k < counted_line_length; ++k) PV[1][k + 1] = counted_line[k];
+    pv_length[1] = counted_line_length + 1;
+}
+
+// The reply the line shown expects.
 void keep_counted_reply() {
     if (pv_length[1] > 2 && PV[1][1].code == counted_line[0].code)
         counted_reply = PV[1][2];
@@ -283,40 +357,60 @@ void rebuild_line_behind(const Move& first) {
     unmake_move(first);
 }
 
+// A further line: the best score of the root moves allowed, less the
+// chosen ones; -INFINITY_SCORE when none is left.
+int search_further_line(int depth, const ChosenMoves& chosen) {
+    const RootResult r = search_root_moves(depth, chosen, nullptr);
+    if (r.analyzed == 0) return -INFINITY_SCORE;
+    return halfmove >= 100 ? 0 : r.best;
+}
+
 // After the first line of an iteration, the next best lines: each searched
 // like the first with the moves already chosen left out, and shown with its
 // number. They end at the first that is stopped or finds no move; the first
 // line, which the time rules, the move played and the next iteration read,
 // is then put back.
-void search_further_lines(int depth, const Move& first_move) {
+//
+// Each line searches again moves that the lines before it judged, with
+// another window and with the table they filled. The table's bounds, the
+// null move (its window lies just below beta) and the root's own entry,
+// read where the tree comes back to the root, make a search's result
+// depend on its window and on what was searched before it, so a line can
+// find a move better than a line before it found it. Yet every move a line
+// may choose was searched by each line before it and scored at most that
+// line's score: a line is shown at no more than the line before it, the
+// least of those bounds. The search itself is left as it is, as the first
+// line of the next iteration reads the table and the ordering tables it
+// leaves.
+void search_further_lines(int depth, const Move& first_move, int first_score) {
     const int lines = lines_to_search();
     if (lines < 2 || time_up) return;
     Move first_line[MAX_SEARCH_PLY];
     const int first_length = pv_length[1];
     std::memcpy(first_line, PV[1], sizeof first_line);
-    const bool dropped = score_dropped;
-    chosen_lines[0] = first_move.code;
-    chosen_count = 1;
+    ChosenMoves chosen;
+    chosen.codes[chosen.count++] = first_move.code;
+    int bound = first_score;
     for (int k = 2; k <= lines; ++k) {
         follow_pv = false;
-        const int score = search_root_line(depth, false);
-        if (time_up || score == -INFINITY_SCORE) break;
+        const int found = search_further_line(depth, chosen);
+        if (time_up || found == -INFINITY_SCORE) break;
+        const int score = found < bound ? found : bound;
         const Move best = PV[1][1];
         if (use_ttable) rebuild_line_behind(best);
         if (iterative_depth >= min_iterative_depth && !blind_game)
             print_line(iterative_depth, score, &PV[1][1], root_line_length(), k);
-        chosen_lines[chosen_count++] = best.code;
+        chosen.codes[chosen.count++] = best.code;
+        bound = score;
     }
-    chosen_count = 0;
     std::memcpy(PV[1], first_line, sizeof first_line);
     pv_length[1] = first_length;
-    score_dropped = dropped;
 }
 
 void deepen(Move& out) {
     for (;;) {
         const int d = iterative_depth;
-        if (elapsed_ms() > time_for_move && d > min_iterative_depth) return;
+        if (elapsed_ms() > time_plan.time_for_move && d > min_iterative_depth) return;
         if (single_reply) return;
         time_up = false;
         follow_pv = use_pv;
@@ -327,10 +421,10 @@ void deepen(Move& out) {
             last_score = score;
             out = PV[1][1];
             keep_counted_line(d);
-            if (use_ttable) pv_from_tt(iterative_depth);
+            rebuild_counted_line(out);
             keep_counted_reply();
             if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
-            search_further_lines(d, out);
+            search_further_lines(d, out, score);
         }
         reset_killer_scores();
         iterative_depth = d + 1;
@@ -345,8 +439,12 @@ void think(Move& out) {
     plan_move_time();
     extension_allowed = true;
     nodes = 0;
-    search_node_limit = search_limits.nodes > 0 ? static_cast<uint64_t>(search_limits.nodes) : NO_NODE_LIMIT;
-    search_node_limit = level_node_limit(search_node_limit);
+    // A level searches alone: its budget of nodes, not the threads, makes
+    // its strength, and one thread makes its moves come back with its seed.
+    const bool helped = search_with_helpers && !level_in_force() && prepare_search_threads() > 1;
+    share_node_limit(level_node_limit(search_limits.nodes > 0 ? static_cast<uint64_t>(search_limits.nodes)
+                                                              : NO_NODE_LIMIT),
+                     helped);
     search_stopped = false;
     single_reply = false;
     counted_depth = 0;
@@ -363,7 +461,11 @@ void think(Move& out) {
     const int depth_limit = search_limits.depth;
     if (depth_limit > 0 && min_iterative_depth > depth_limit) min_iterative_depth = depth_limit;
     out = Move{};
-    if (max_iterative_depth >= 1) deepen(out);
+    if (max_iterative_depth >= 1) {
+        if (helped) start_helpers();
+        deepen(out);
+        stop_helpers();
+    }
     min_iterative_depth = configured_min_depth;
     choose_level_move(out);
     end_move_time();

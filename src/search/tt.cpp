@@ -6,15 +6,17 @@
 
 #include "frontend/config.h"
 #include "frontend/platform.h"
+#include "search/threads.h"
 
-TTEntry* ttable = nullptr;
+TTSlot* ttable = nullptr;
 uint64_t tt_entries = 1;
 uint64_t tt_mask = 0;
-uint64_t tt_address = 0;
+THREAD_OWNED uint64_t tt_address = 0;
 
 namespace {
-// Nothing stored since the last clear: a clear has nothing to do.
-bool tt_dirty = false;
+// Nothing stored since the last clear: a clear has nothing to do. Every
+// searching thread may set it, so it is an atomic, read before it is written.
+std::atomic<bool> tt_dirty{false};
 
 // Every node reads a slot at random, so with small pages nearly every probe
 // would also miss the processor's cache of address translations: a table of
@@ -22,19 +24,19 @@ bool tt_dirty = false;
 // and for smaller tables, calloc gives the slots (zeroed, as a fresh mapping).
 size_t mapped_bytes = 0;  // the size of the large-page block that holds the table; 0: from calloc
 
-TTEntry* allocate_slots(uint64_t count) {
-    const size_t bytes = count * sizeof(TTEntry);
+TTSlot* allocate_slots(uint64_t count) {
+    const size_t bytes = count * sizeof(TTSlot);
     if (bytes >= LARGE_PAGE_BYTES) {  // a power of two, so a whole number of large pages
         if (void* block = map_large_pages(bytes)) {
             mapped_bytes = bytes;
-            return static_cast<TTEntry*>(block);
+            return static_cast<TTSlot*>(block);
         }
     }
     mapped_bytes = 0;
-    return static_cast<TTEntry*>(std::calloc(count, sizeof(TTEntry)));
+    return static_cast<TTSlot*>(std::calloc(count, sizeof(TTSlot)));
 }
 
-void release_slots(TTEntry* slots) {
+void release_slots(TTSlot* slots) {
     if (slots && mapped_bytes != 0) {
         unmap_large_pages(slots, mapped_bytes);
         mapped_bytes = 0;
@@ -62,7 +64,7 @@ bool tt_allocate() {
         return false;
     }
     tt_address = 0;
-    tt_dirty = false;
+    tt_dirty.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -71,26 +73,32 @@ void tt_free() {
     ttable = nullptr;
 }
 
+// Only while no search runs.
 void tt_clear() {
     tt_address = 0;
-    if (ttable && tt_dirty) std::memset(ttable, 0, tt_entries * sizeof(TTEntry));
-    tt_dirty = false;
+    if (ttable && tt_dirty.load(std::memory_order_relaxed)) std::memset(static_cast<void*>(ttable), 0, tt_entries * sizeof(TTSlot));
+    tt_dirty.store(false, std::memory_order_relaxed);
 }
 
-uint64_t tt_fill_rate() { return tt_address * 100 / tt_entries; }
+// Two threads may fill the same slot at once and both count it: the sum is
+// never shown above a full table.
+uint64_t tt_fill_rate() {
+    const uint64_t rate = filled_slots() * 100 / tt_entries;
+    return rate > 100 ? 100 : rate;
+}
 
 void tt_store(int depth, int type, int score, int move) {
-    TTEntry& e = tt_slot();
-    if (depth < e.depth) return;
+    TTSlot& slot = tt_slot_of(h_position);
+    const uint64_t old = slot.data.load(std::memory_order_relaxed);
+    if (depth < tt_depth_of(old)) return;
     if (score > MATE_THRESHOLD)
         score += search_ply;
     else if (score < -MATE_THRESHOLD)
         score -= search_ply;
-    if (e.key == 0) ++tt_address;
-    e.key = h_position;
-    e.depth = static_cast<int8_t>(depth > 127 ? 127 : depth);  // the slot's depth is 8 bits
-    e.type = static_cast<uint8_t>(type);
-    e.score = static_cast<int16_t>(score);
-    e.move = move;
-    tt_dirty = true;
+    if ((slot.folded_key.load(std::memory_order_relaxed) ^ old) == 0) ++tt_address;
+    // The slot's depth is 8 bits; the score is written as 16 bits.
+    const uint64_t data = tt_pack(depth > 127 ? 127 : depth, type, score, move);
+    slot.data.store(data, std::memory_order_relaxed);
+    slot.folded_key.store(h_position ^ data, std::memory_order_relaxed);
+    if (!tt_dirty.load(std::memory_order_relaxed)) tt_dirty.store(true, std::memory_order_relaxed);
 }

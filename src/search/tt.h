@@ -2,6 +2,7 @@
 // bits of the position hash; one position per slot, depth-preferred.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "position/position.h"
@@ -16,6 +17,8 @@ constexpr int INFINITY_SCORE = 32000;
 constexpr int TT_MIN_SIZE = 4;     // megabytes, the range announced to GUIs
 constexpr int TT_MAX_SIZE = 1024;
 
+// What a slot holds: the full key of its position (0: never written), the
+// remaining depth, the type, the score and the move's code.
 struct TTEntry {
     uint64_t key;
     int8_t depth;
@@ -23,12 +26,24 @@ struct TTEntry {
     int16_t score;
     int32_t move;
 };
-static_assert(sizeof(TTEntry) == 16, "a table slot is 16 bytes");
 
-extern TTEntry* ttable;
+// A slot of the table, 16 bytes. The searching threads write slots without
+// a lock: the depth, type, score and move go packed into one 64-bit word,
+// and the key is stored folded with that word. A reader that meets a slot
+// half written by another thread (one word new, the other old) unfolds a
+// key that is not its position's, and uses nothing of the slot.
+struct TTSlot {
+    std::atomic<uint64_t> folded_key;  // key ^ data
+    std::atomic<uint64_t> data;
+};
+static_assert(sizeof(TTSlot) == 16, "a table slot is 16 bytes");
+
+extern TTSlot* ttable;
 extern uint64_t tt_entries;
 extern uint64_t tt_mask;
-extern uint64_t tt_address;
+// Slots filled since the last clear: this thread's count (the main thread's
+// includes those of the other threads once their searches are over).
+extern THREAD_OWNED uint64_t tt_address;
 
 // Allocates the table of ttable_size megabytes (clamped to 4..1024); the slot
 // count doubles up from tt_entries, so a resize sets it back to 1 first.
@@ -36,12 +51,29 @@ extern uint64_t tt_address;
 [[nodiscard]] bool tt_allocate();
 void tt_free();
 void tt_clear();
-// Percentage of slots filled since the last clear.
+// Percentage of slots filled since the last clear, by every thread.
 uint64_t tt_fill_rate();
 
-inline TTEntry& tt_slot() { return ttable[static_cast<uint32_t>(h_position) & tt_mask]; }
+inline uint64_t tt_pack(int depth, int type, int score, int move) {
+    return uint64_t{static_cast<uint8_t>(depth)} | uint64_t{static_cast<uint8_t>(type)} << 8 |
+           uint64_t{static_cast<uint16_t>(score)} << 16 | uint64_t{static_cast<uint32_t>(move)} << 32;
+}
+inline int tt_depth_of(uint64_t data) { return static_cast<int8_t>(data & 0xFF); }
+inline int tt_type_of(uint64_t data) { return static_cast<uint8_t>(data >> 8 & 0xFF); }
+inline int tt_score_of(uint64_t data) { return static_cast<int16_t>(data >> 16 & 0xFFFF); }
+inline int tt_move_of(uint64_t data) { return static_cast<int32_t>(data >> 32); }
+
+inline TTSlot& tt_slot_of(uint64_t key) { return ttable[static_cast<uint32_t>(key) & tt_mask]; }
+// The slot of the current position, read once.
+inline TTEntry tt_slot() {
+    const TTSlot& s = tt_slot_of(h_position);
+    const uint64_t data = s.data.load(std::memory_order_relaxed);
+    const uint64_t key = s.folded_key.load(std::memory_order_relaxed) ^ data;
+    return {key, static_cast<int8_t>(tt_depth_of(data)), static_cast<uint8_t>(tt_type_of(data)),
+            static_cast<int16_t>(tt_score_of(data)), tt_move_of(data)};
+}
 // Starts loading the slot of the position with this hash into the cache.
-inline void tt_prefetch(uint64_t key) { __builtin_prefetch(&ttable[static_cast<uint32_t>(key) & tt_mask]); }
+inline void tt_prefetch(uint64_t key) { __builtin_prefetch(&tt_slot_of(key)); }
 
 void tt_store(int depth, int type, int score, int move);
 
@@ -53,23 +85,25 @@ struct TTProbe {
 
 // Inline: every node of the search probes.
 inline TTProbe tt_probe(int depth, int alpha, int beta) {
-    const TTEntry& e = tt_slot();
-    if (e.key != h_position) return {0, 0, 0};
-    int score = e.score;
+    const TTSlot& slot = tt_slot_of(h_position);
+    const uint64_t data = slot.data.load(std::memory_order_relaxed);
+    if ((slot.folded_key.load(std::memory_order_relaxed) ^ data) != h_position) return {0, 0, 0};
+    int score = tt_score_of(data);
     if (score > MATE_THRESHOLD)
         score -= search_ply;
     else if (score < -MATE_THRESHOLD)
         score += search_ply;
+    const int type = tt_type_of(data);
+    const int stored_depth = tt_depth_of(data);
     int verdict = 0;
-    if (e.depth >= depth - 2 && e.type == TT_UPPER && score < beta) verdict = TT_AVOID_NULL;
-    if (e.depth >= depth) {
-        if (e.type == TT_EXACT)
+    if (stored_depth >= depth - 2 && type == TT_UPPER && score < beta) verdict = TT_AVOID_NULL;
+    if (stored_depth >= depth) {
+        if (type == TT_EXACT)
             verdict = TT_EXACT;
-        else if (e.type == TT_LOWER && score >= beta)
+        else if (type == TT_LOWER && score >= beta)
             verdict = TT_LOWER;
-        else if (e.type == TT_UPPER && score <= alpha)
+        else if (type == TT_UPPER && score <= alpha)
             verdict = TT_UPPER;
     }
-    return {verdict, score, e.move};
+    return {verdict, score, tt_move_of(data)};
 }
-

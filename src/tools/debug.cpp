@@ -50,12 +50,14 @@ void search_test(const char* line) {
     // The search test measures the program's own work, as the other
     // diagnostics do: on the processor clock, not the wall clock of play.
     search_clock_kind = ClockKind::PROCESS;
-    start_time = read_clock();
+    time_plan.start_time = read_clock();
     // The test measures the whole search, whatever level the engine plays
     // at; the configuration read after it sets the level again.
     strength_elo = 0;
     Move best;
+    search_with_helpers = false;
     think(best);
+    search_with_helpers = true;
     read_config_file();
     if (use_ttable && !ttable && !tt_allocate()) quit_without_table();
     print_search_timing();

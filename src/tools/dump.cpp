@@ -39,8 +39,8 @@ char switch_letter(bool on, char upper) { return on ? upper : static_cast<char>(
 void write_globals(FILE* f) {
     std::fprintf(f, "  active_color       :  %d - ", active_color);
     std::fprintf(f, "computer_color     :  %d\n", computer_color);
-    std::fprintf(f, "  base_time (en s)   :  %d - ", base_time / 1000);
-    std::fprintf(f, "time_for_move (en s)  %d\n", time_for_move / 1000);
+    std::fprintf(f, "  base_time (en s)   :  %d - ", time_plan.base_time / 1000);
+    std::fprintf(f, "time_for_move (en s)  %d\n", time_plan.time_for_move / 1000);
     std::fprintf(f, "  use_book           :  %d - ", use_book ? 1 : 0);
     std::fprintf(f, "use_log            :  %d - ", use_log ? 1 : 0);
     std::fprintf(f, "show_board         :  %d\n", show_board ? 1 : 0);
@@ -57,6 +57,20 @@ void write_globals(FILE* f) {
     std::fprintf(f, "castle_status[%2d]  : %2x - ", game_ply, static_cast<unsigned>(castle_status[game_ply]));
     std::fprintf(f, "king position (w/b): %c%d/%c%d\n", file_letter(king_square[WHITE]), square_rank[king_square[WHITE]],
                  file_letter(king_square[BLACK]), square_rank[king_square[BLACK]]);
+    // In Chess960 the castling bits need the squares of their rooks: short
+    // and long for white, then for black, ".." for a right that is gone.
+    if (chess960) {
+        char rooks[4][3];
+        for (int i = 0; i < 4; ++i) {
+            const int s = castle_rook_square[i];
+            const bool right = (castle_status[game_ply] >> i & 1) != 0;
+            rooks[i][0] = right ? file_letter(s) : '.';
+            rooks[i][1] = right ? static_cast<char>('0' + square_rank[s]) : '.';
+            rooks[i][2] = '\0';
+        }
+        std::fprintf(f, "  chess960           :  1 - castling rooks (w/b): %s %s/%s %s\n", rooks[0], rooks[1],
+                     rooks[2], rooks[3]);
+    }
     std::fprintf(f, "  game_ply           : %2d - ", game_ply);
     std::fprintf(f, "fullmove           : %2d - ", fullmove);
     std::fprintf(f, "halfmove           : %2d\n", halfmove);

@@ -21,7 +21,7 @@ namespace {
 
 // The test's errors about its files: the program name, then the path.
 constexpr const char* CANT_OPEN_LAN =
-    "\n   ERROR : %s can't open the LAN games file,\n           you can build it with the pgn command.\n";
+    "\n   ERROR : %s can't open the LAN games file !\n           (%s)\n           you can build it with the pgn command.\n";
 constexpr const char* CANT_OPEN_RESULT = "\n   ERROR : %s can't open the hash test file !\n           (%s)\n";
 constexpr const char* CANT_WRITE_RESULT = "\n   ERROR : %s can't write the hash test file !\n           (%s)\n";
 
@@ -108,7 +108,7 @@ void test_game(HashTestRun& run, const char* line, bool newline) {
 void hash_test() {
     FILE* in = std::fopen(lan_games_file_path, "r");
     if (!in) {
-        print_msg(true, CANT_OPEN_LAN, PROGRAM_NAME);
+        print_msg(true, CANT_OPEN_LAN, PROGRAM_NAME, lan_games_file_path);
         return;
     }
     char path[PATH_SIZE];
@@ -123,6 +123,9 @@ void hash_test() {
     print_msg(true, "   (File of games : %s)\n", pgn_games_file_path);
     std::fputs("\n   Each point equal 100 games, a line 5000 games.\n   ", stdout);
 
+    // The LAN games file is standard chess, in a Chess960 session too.
+    const bool was_chess960 = chess960;
+    set_chess960(false);
     static HashTestRun run;
     run.out = out;
     run.games = 0;
@@ -138,6 +141,7 @@ void hash_test() {
         test_game(run, line, newline);
     }
     std::fputs("\n", stdout);
+    set_chess960(was_chess960);
     std::fclose(in);
     // A failed write leaves the stream's error indicator set: one test
     // before the close covers every block of the run.

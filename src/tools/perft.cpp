@@ -126,16 +126,15 @@ void tree_command(const char* line) {
     const ClockTime end = process_clock();
     print_msg(true, "\n\n   %llu legal moves were generated in %.2f s\n", static_cast<unsigned long long>(counter),
               clock_seconds(begin, end));
-    if (!with_file) return;
+    // No file, or none that could be opened: nothing to point to.
+    if (!file) return;
     // A failed write leaves the stream's error indicator set, so one test
     // before the close covers every line of the walk.
-    if (file) {
-        const bool write_failed = std::ferror(file) != 0;
-        const bool closed = std::fclose(file) == 0;
-        if (write_failed || !closed) {
-            print_msg(true, CANT_WRITE_TREE, PROGRAM_NAME, path);
-            return;
-        }
+    const bool write_failed = std::ferror(file) != 0;
+    const bool closed = std::fclose(file) == 0;
+    if (write_failed || !closed) {
+        print_msg(true, CANT_WRITE_TREE, PROGRAM_NAME, path);
+        return;
     }
     print_msg(true, "\n   To see the generated tree, see the file : %s\n", path);
 }

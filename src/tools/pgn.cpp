@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frontend/config.h"
+#include "frontend/files.h"
 #include "frontend/output.h"
 #include "frontend/text.h"
 #include "movegen/movegen.h"
@@ -195,12 +196,17 @@ void convert_pgn_games(const char* output_path, int max_ply) {
         print_msg(true, CANT_OPEN_PGN, PROGRAM_NAME, pgn_games_file_path);
         return;
     }
+    prepare_file_folder(output_path);
     FILE* out = std::fopen(output_path, "w");
     if (!out) {
         print_msg(true, CANT_OPEN_OUTPUT, PROGRAM_NAME, output_path);
         std::fclose(in);
         return;
     }
+    // The games, the LAN file and the books are standard chess, and so is
+    // their move text in a Chess960 session too.
+    const bool was_chess960 = chess960;
+    set_chess960(false);
     print_msg(true, "\n   The initial position will be set on the board.\n");
     print_msg(true, "\n   Games are read from file %s", pgn_games_file_path);
     print_msg(true, "\n   (Max ply : %d)\n", max_ply);
@@ -232,6 +238,7 @@ void convert_pgn_games(const char* output_path, int max_ply) {
         if (filter.feed(ch, g)) writing = end_of_game(c, g);
     }
     new_game();
+    set_chess960(was_chess960);
     std::fclose(in);
     const bool closed = std::fclose(out) == 0;
     if (!writing || !closed) print_msg(true, CANT_WRITE_OUTPUT, PROGRAM_NAME, output_path);

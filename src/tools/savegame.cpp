@@ -1,5 +1,6 @@
 // The game so far as one PGN game in export format: the seven tag roster
-// (with SetUp and FEN when the game did not begin at the initial position),
+// (with SetUp and FEN when the game did not begin at the initial position,
+// and Variant for a game of Chess960),
 // the moves in SAN with their numbers on lines of fewer than 80 characters,
 // and the result. To write the moves the game is taken back to its first
 // position and replayed move by move, each found again among the legal
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "frontend/config.h"
+#include "frontend/files.h"
 #include "frontend/output.h"
 #include "movegen/movegen.h"
 #include "movegen/san.h"
@@ -68,11 +70,13 @@ std::string tag(const char* name, const std::string& value) { return std::string
 // set), the person for the other. PGN has one name per side, so a game in
 // which the person also moved for the engine in forced mode keeps this
 // split too.
+// A Chess960 game names its variant and always gives its first position.
 std::string tag_roster(const char* result_tag, const char* fen) {
-    const bool standard = std::string(fen) == STANDARD_START_POSITION;
+    const bool standard = !chess960 && std::string(fen) == STANDARD_START_POSITION;
     std::string tags = tag("Event", "Casual game") + tag("Site", "?") + tag("Date", today()) + tag("Round", "-") +
                        tag("White", computer_color == WHITE ? PROGRAM_NAME : PLAYER_NAME) +
                        tag("Black", computer_color == BLACK ? PROGRAM_NAME : PLAYER_NAME) + tag("Result", result_tag);
+    if (chess960) tags += tag("Variant", "Chess960");
     if (!standard) tags += tag("SetUp", "1") + tag("FEN", fen);
     return tags;
 }
@@ -151,6 +155,7 @@ void save_game(const char* argument) {
         return;
     }
     const std::string text = game_text(result_text());
+    prepare_file_folder(path);
     FILE* file = std::fopen(path, "a");
     if (!file) {
         print_msg(true, CANT_OPEN_GAMES, PROGRAM_NAME, path);

@@ -13,3 +13,6 @@ void report_fen_refusal();
 void set_start_position();
 // A new game: the start position, no clock time used, an empty table.
 void new_game();
+// The same from Chess960 start position n (0..959), with Chess960 on;
+// false, with nothing changed, when n is out of range.
+bool new_chess960_game(int n);

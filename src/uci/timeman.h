@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "frontend/platform.h"
 #include "position/position.h"
@@ -41,33 +42,62 @@ struct SearchLimits {
 };
 extern SearchLimits search_limits;
 
+// The clocks and increments of the GUI: each keeps its value from one "go"
+// to the next until a "go" gives it again; 0 until first given.
 extern int wtime;
 extern int btime;
 extern int winc;
 extern int binc;
-extern int base_time;
-extern int time_for_move;
-// The clock reading at the start of the engine's turn.
-extern ClockTime start_time;
-// The clock reading from which the time plan counts: start_time, or the
-// moment of "ponderhit", when the GUI starts the engine's clock.
-extern ClockTime plan_start_time;
 
-// Set by plan_move_time for the search it plans:
-// hard_time_limit, the elapsed milliseconds past which the search stops
-// whatever it is doing, even inside the iterations that are otherwise never
-// interrupted (ordinary searches stop long before it);
-// unlimited_search, an analysis or a ponder search: no time limit;
-// fixed_move_time, "go movetime": the planned time allows no extension.
-extern int64_t hard_time_limit;
-extern bool unlimited_search;
-extern bool fixed_move_time;
+// The time plan of the running search, made by plan_move_time, and what of
+// it carries over from one move to the next. The search reads it.
+struct TimePlan {
+    // The per-game reference time: the engine's clock at the first plan of
+    // the game by the clock rules, divided by 60; 0 after a new game.
+    int base_time = 0;
+    // The time allowed for the move; the search may double it once. The
+    // clock rules drift from the value of the last plan they made.
+    int time_for_move = 0;
+    // The elapsed milliseconds past which the search stops whatever it is
+    // doing, even inside the iterations that are otherwise never
+    // interrupted (ordinary searches stop long before it).
+    int64_t hard_time_limit = INT64_MAX;  // no bound until a search is planned
+    // An analysis, or a ponder search before its "ponderhit": no time limit.
+    bool unlimited_search = false;
+    // "go movetime": the planned time allows no extension.
+    bool fixed_move_time = false;
+    // A ponder search runs under its unlimited plan: its "ponderhit" plans
+    // by the clocks. False once the search has ended, by itself or not.
+    bool ponder_search_running = false;
+    // The clock reading at the start of the engine's turn.
+    ClockTime start_time{};
+    // The clock reading from which the plan counts: start_time, or the
+    // moment of "ponderhit", when the GUI starts the engine's clock.
+    ClockTime plan_start_time{};
+    // Only the clock rules carry their plan over to the next move. A plan
+    // outside them sets the last clocked time_for_move aside, and an
+    // unlimited plan the game's base_time too (the evaluation sees one day
+    // meanwhile); end_move_time puts them back.
+    std::optional<int> saved_time_for_move;
+    std::optional<int> saved_base_time;
+};
+extern TimePlan time_plan;
 
-// The engine's own clock less the option Move Overhead, never below 0: the
-// clock that every plan and bound reads.
-int own_clock_ms();
+// The clocks from the side the engine plays: the one place where a time
+// decision (every plan and bound, the search's extension) reads them. The
+// engine's own clock is less the option Move Overhead, never below 0.
+struct EngineClocks {
+    int own;
+    int opponent;
+    int increment;
+};
+EngineClocks engine_clocks();
 
-// Sets time_for_move before a search (and prints its line in UCI mode).
+// Sets the time plan before a search (and prints its line in UCI mode).
+// Console mode: the fixed time of the configuration. In UCI mode the time
+// drifts from a per-game base time: 20% less per move while behind on the
+// clock (down to half the base time), 10% more while ahead by more than the
+// base time (up to twice the base).
 void plan_move_time();
 // "ponderhit": the ponder search goes on as a timed search, planned by the
 // rules of its "go" from this moment.
@@ -82,5 +112,5 @@ inline bool search_waits_for_stop() {
     return search_limits.ponder || (search_limits.infinite_search && search_limits.movetime == NO_MOVETIME);
 }
 
-// Milliseconds of clock since plan_start_time.
+// Milliseconds of clock since time_plan.plan_start_time.
 int64_t elapsed_ms();

@@ -3,6 +3,7 @@
 // "ponderhit" have nothing to act on.
 #include "uci/uci.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frontend/computer.h"
@@ -15,6 +16,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/new_game.h"
 #include "uci/options.h"
@@ -39,6 +41,8 @@ void uci_identify() {
     print_msg(true, "option name Ponder type check default false\n");
     print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
     if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
+    print_msg(true, "option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
+    print_msg(true, "option name UCI_Chess960 type check default false\n");
     print_msg(true, "option name UCI_LimitStrength type check default %s\n", level_in_force() ? "true" : "false");
     print_msg(true, "option name UCI_Elo type spin default %d min %d max %d\n", uci_elo_shown(), LEVEL_ELO_MIN,
               LEVEL_ELO_MAX);
@@ -148,10 +152,14 @@ void uci_setoption(const char* line) {
         const bool own_book = std::strcmp(word, "OwnBook") == 0;
         const bool ponder = std::strcmp(word, "Ponder") == 0;
         const bool lines = std::strcmp(word, "MultiPV") == 0;
+        const bool thread_count = std::strcmp(word, "Threads") == 0;
+        const bool chess960_option = std::strcmp(word, "UCI_Chess960") == 0;
         const bool limit = std::strcmp(word, "UCI_LimitStrength") == 0;
         const bool elo = std::strcmp(word, "UCI_Elo") == 0;
         const bool overhead = is_move_overhead(line, &pos, word);
-        if (!hash && !own_book && !ponder && !lines && !limit && !elo && !overhead) continue;
+        if (!hash && !own_book && !ponder && !lines && !thread_count && !chess960_option && !limit && !elo &&
+            !overhead)
+            continue;
         // The option needs two more tokens ("value" and the value itself);
         // a line that stops before them changes nothing.
         size_t after = pos;
@@ -166,6 +174,15 @@ void uci_setoption(const char* line) {
             set_check(use_book, words[1]);
         } else if (ponder) {
             set_check(ponder_option, words[1]);
+        } else if (thread_count) {
+            // The threads are made ready now, between searches, so that
+            // the next search does not wait for them.
+            threads = clamp_threads(parse_int(words[1]));
+            prepare_search_threads();
+        } else if (chess960_option) {
+            bool on = chess960;
+            set_check(on, words[1]);
+            set_chess960(on);
         } else if (limit) {
             bool on = level_in_force();
             set_check(on, words[1]);
@@ -182,13 +199,65 @@ void uci_setoption(const char* line) {
     }
 }
 
-// The words of "go" that are no move of a "searchmoves" list.
-bool is_go_word(const char* word) {
-    static constexpr const char* go_words[] = {"wtime", "btime",    "winc",  "binc",   "movestogo",  "movetime",
-                                               "depth", "nodes",    "mate",  "ponder", "infinite",   "searchmoves"};
-    for (const char* w : go_words)
-        if (std::strcmp(word, w) == 0) return true;
-    return false;
+// A clock below 0 is an empty clock.
+int clock_value(const char* text) {
+    const int v = parse_int(text);
+    return v > 0 ? v : 0;
+}
+
+// What follows a word of "go": nothing, one number (the next token), or the
+// moves of "searchmoves".
+enum class GoArgument { NONE, NUMBER, MOVES };
+
+// A word of "go" and what it fills, given the number after it (empty for a
+// word that takes none). The clocks and increments go to their globals,
+// which keep their values from one "go" to the next; the rest to the
+// limits of this "go". A time below 0 is no time; a depth or a node count
+// below 1 is one.
+struct GoWord {
+    const char* word;
+    GoArgument argument;
+    void (*fill)(SearchLimits& limits, const char* number);
+};
+
+constexpr GoWord GO_WORDS[] = {
+    {"wtime", GoArgument::NUMBER,
+     [](SearchLimits& l, const char* n) {
+         wtime = clock_value(n);
+         l.clocks_given = true;
+     }},
+    {"btime", GoArgument::NUMBER,
+     [](SearchLimits& l, const char* n) {
+         btime = clock_value(n);
+         l.clocks_given = true;
+     }},
+    {"winc", GoArgument::NUMBER,
+     [](SearchLimits& l, const char* n) {
+         winc = parse_int(n);
+         l.increments_given = true;
+     }},
+    {"binc", GoArgument::NUMBER,
+     [](SearchLimits& l, const char* n) {
+         binc = parse_int(n);
+         l.increments_given = true;
+     }},
+    {"movestogo", GoArgument::NUMBER, [](SearchLimits& l, const char* n) { l.movestogo = parse_int(n); }},
+    {"movetime", GoArgument::NUMBER, [](SearchLimits& l, const char* n) { l.movetime = std::max(parse_int(n), 0); }},
+    {"depth", GoArgument::NUMBER, [](SearchLimits& l, const char* n) { l.depth = std::max(parse_int(n), 1); }},
+    {"nodes", GoArgument::NUMBER,
+     [](SearchLimits& l, const char* n) { l.nodes = std::max(parse_int64(n), int64_t{1}); }},
+    {"infinite", GoArgument::NONE, [](SearchLimits& l, const char*) { l.infinite_search = true; }},
+    {"ponder", GoArgument::NONE, [](SearchLimits& l, const char*) { l.ponder = true; }},
+    {"searchmoves", GoArgument::MOVES, [](SearchLimits& l, const char*) { l.searchmoves_given = true; }},
+    // Not searched for: a number after it is met as a token of its own and
+    // passed over.
+    {"mate", GoArgument::NONE, [](SearchLimits&, const char*) {}},
+};
+
+const GoWord* find_go_word(const char* word) {
+    for (const GoWord& w : GO_WORDS)
+        if (std::strcmp(word, w.word) == 0) return &w;
+    return nullptr;
 }
 
 // "searchmoves m1 m2 ...": the legal moves listed, up to the next word of
@@ -196,7 +265,7 @@ bool is_go_word(const char* word) {
 void read_searchmoves(const char* line, size_t* pos, SearchLimits& limits) {
     char word[WORD_SIZE];
     for (size_t at = *pos; next_word(line, &at, word, sizeof word); *pos = at) {
-        if (is_go_word(word)) return;
+        if (find_go_word(word)) return;
         int code = 0;
         Move m;
         if (!parse_move(word, code) || !find_legal_move(code, m)) continue;
@@ -206,69 +275,23 @@ void read_searchmoves(const char* line, size_t* pos, SearchLimits& limits) {
     }
 }
 
-// A clock below 0 is an empty clock.
-int clock_value(const char* text) {
-    const int v = parse_int(text);
-    return v > 0 ? v : 0;
-}
-
-// Reads the tokens of "go" into limits (and the clocks into their globals,
-// which keep their values from one "go" to the next); false after a missing
-// argument.
+// Reads the tokens of "go" into limits (and the clocks into their globals);
+// other tokens are passed over. False after a missing argument.
 bool read_go(const char* line, SearchLimits& limits) {
-    struct Limit { const char* name; int* value; };
-    int given_movetime = 0;
-    int given_depth = 0;
-    int given_nodes = 0;
-    const Limit limit_words[] = {{"movestogo", &limits.movestogo},
-                                 {"movetime", &given_movetime},
-                                 {"depth", &given_depth},
-                                 {"nodes", &given_nodes},
-                                 {"winc", &winc},
-                                 {"binc", &binc},
-                                 {"wtime", &wtime},
-                                 {"btime", &btime}};
-    bool has_movetime = false;
-    bool has_depth = false;
-    bool has_nodes = false;
     size_t pos = 0;
     char word[WORD_SIZE];
     next_word(line, &pos, word, sizeof word);  // the command word
     while (next_word(line, &pos, word, sizeof word)) {
-        if (std::strcmp(word, "infinite") == 0) {
-            limits.infinite_search = true;
-            continue;
+        const GoWord* go = find_go_word(word);
+        if (!go) continue;
+        char number[WORD_SIZE] = "";
+        if (go->argument == GoArgument::NUMBER && !next_word(line, &pos, number, sizeof number)) {
+            print_msg(true, "ERROR : Missing argument with uci command.\n");
+            return false;
         }
-        if (std::strcmp(word, "ponder") == 0) {
-            limits.ponder = true;
-            continue;
-        }
-        if (std::strcmp(word, "searchmoves") == 0) {
-            limits.searchmoves_given = true;
-            read_searchmoves(line, &pos, limits);
-            continue;
-        }
-        for (const auto& limit : limit_words) {
-            if (std::strcmp(word, limit.name) != 0) continue;
-            char value[WORD_SIZE];
-            if (!next_word(line, &pos, value, sizeof value)) {
-                print_msg(true, "ERROR : Missing argument with uci command.\n");
-                return false;
-            }
-            const bool clock = limit.value == &wtime || limit.value == &btime;
-            *limit.value = clock ? clock_value(value) : parse_int(value);
-            if (clock) limits.clocks_given = true;
-            if (limit.value == &winc || limit.value == &binc) limits.increments_given = true;
-            has_movetime = has_movetime || limit.value == &given_movetime;
-            has_depth = has_depth || limit.value == &given_depth;
-            has_nodes = has_nodes || limit.value == &given_nodes;
-            break;
-        }
+        go->fill(limits, number);
+        if (go->argument == GoArgument::MOVES) read_searchmoves(line, &pos, limits);
     }
-    // A time below 0 is no time; a depth or a node count below 1 is one.
-    if (has_movetime) limits.movetime = given_movetime > 0 ? given_movetime : 0;
-    if (has_depth) limits.depth = given_depth > 0 ? given_depth : 1;
-    if (has_nodes) limits.nodes = given_nodes > 0 ? given_nodes : 1;
     return true;
 }
 

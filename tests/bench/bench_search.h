@@ -42,7 +42,7 @@ inline void bench_setup(int table_mb = 64) {
     use_log = false;
     uci_mode = false;
     max_search_time = 3600000;
-    wtime = btime = winc = binc = base_time = 0;
+    wtime = btime = winc = binc = time_plan.base_time = 0;
     search_limits = SearchLimits{};
     std::srand(64);
     init_hash_keys();
@@ -62,7 +62,7 @@ inline uint64_t bench_search(const char* fen, int depth) {
     last_score = 0;
     min_iterative_depth = max_iterative_depth = depth;
     tt_clear();
-    start_time = read_clock();
+    time_plan.start_time = read_clock();
     Move best;
     think(best);
     return nodes;

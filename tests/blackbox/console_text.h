@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "tarvo_runner.h"
-
 // The board diagram. Ranks are given from 8 down to 1, eight characters each,
 // "." for an empty square and the piece letter otherwise.
 inline std::string board_diagram(const std::array<const char*, 8>& ranks, int halfmove, int game_ply,
@@ -61,6 +59,15 @@ inline std::string config_text(const ConfigView& c) {
 
 inline std::string unknown_input(const std::string& line) { return "\n   ERROR : Unknown input : " + line + "\n"; }
 
+// The options "uci" announces after those of the table, whatever the settings
+// (at their defaults).
+inline const std::string ENGINE_OPTIONS =
+    "option name Threads type spin default 1 min 1 max 64\n"
+    "option name UCI_Chess960 type check default false\n"
+    "option name UCI_LimitStrength type check default false\n"
+    "option name UCI_Elo type spin default 1500 min 600 max 1900\n"
+    "option name Move Overhead type spin default 0 min 0 max 5000\n";
+
 // The reply to "uci" sent at the console's prompt, with the table in use:
 // the prompt's line is ended first, so that "id name" starts a line.
 inline std::string uci_reply(int hash_mb, bool own_book) {
@@ -68,7 +75,7 @@ inline std::string uci_reply(int hash_mb, bool own_book) {
            std::to_string(hash_mb) + " min 4 max 1024\noption name OwnBook type check default " +
            (own_book ? "true" : "false") +
            "\noption name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
-           "option name Clear Hash type button\n" + LATE_OPTIONS + "uciok\n";
+           "option name Clear Hash type button\n" + ENGINE_OPTIONS + "uciok\n";
 }
 
 inline const std::string FORCED_ON = "\n   Tarvo is in forced mode.\n";

@@ -53,11 +53,12 @@ TEST(ShippedHelpFile, NamesEveryCommand) {
     const char* commands[] = {
         // console
         "blind", "no blind", "board", "b", "no board", "book", "no book", "config", "c", "console", "force", "f",
-        "game", "help", "h", "makebook", "new", "n", "pgn", "play", "p", "quit", "q", "replay", "r", "savegame",
-        "level",
+        "game", "help", "h", "level", "makebook", "new", "n", "new960", "pgn", "play", "p", "quit", "q", "replay", "r",
+        "savegame",
         // UCI
-        "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "register", "ucinewgame", "position", "go", "stop",
-        "ponderhit", "Ponder", "MultiPV", "Clear Hash", "UCI_LimitStrength", "UCI_Elo", "Move Overhead",
+        "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "UCI_Chess960", "register", "ucinewgame", "position",
+        "go", "stop", "ponderhit", "Ponder", "MultiPV", "Clear Hash", "Threads", "UCI_LimitStrength", "UCI_Elo",
+        "Move Overhead",
         // debugging
         "C", "H", "K", "N", "P", "T", "S", "dump", "d", "evaluate", "e", "hhistory", "hposition", "htest", "limits",
         "moves", "m", "search", "test", "tree", "tt"};

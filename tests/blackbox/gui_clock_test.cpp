@@ -180,6 +180,76 @@ INSTANTIATE_TEST_SUITE_P(Searches, StopAndIsready,
                          ::testing::Values("go depth 40", "go nodes 2000000000", "go movetime 60000",
                                            "go wtime 3600000 btime 3600000", "go wtime 600000 btime 600000 movestogo 1"));
 
+// Many lines waiting for the bestmove hide none of the four that act during
+// a search: "isready" is answered, "ponderhit" times a ponder search, and
+// "stop" ends the search, after as many kept lines as a GUI sends; the kept
+// lines are then handled, all of them, in the order they came.
+struct CrowdCase {
+    const char* name;
+    const char* go;
+    bool ponder;  // a ponder search, hit before the stop
+};
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.name; }
+
+class CrowdedInput : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(CrowdedInput, HidesNoStop) {
+    constexpr int KEPT = 300;
+    TarvoDir dir;
+    LiveEngine engine(dir);
+    ASSERT_TRUE(engine.start());
+    engine.send("setoption name Ponder value true");
+    engine.send(std::string("position fen ") + QUEENS_GAMBIT);
+    engine.send(GetParam().go);
+    ASSERT_TRUE(engine.wait_for("info depth ", 20000)) << "no thinking line";
+    for (int i = 1; i <= KEPT; ++i) engine.send("kept " + std::to_string(i));
+    engine.send("isready");
+    ASSERT_TRUE(engine.wait_for("readyok", 3000)) << "isready behind the kept lines";
+    EXPECT_TRUE(engine.seen_starting("bestmove").empty()) << "the search ended before stop";
+    if (GetParam().ponder) {
+        for (int i = 1; i <= KEPT; ++i) engine.send("kept after " + std::to_string(i));
+        engine.send("ponderhit");
+        ASSERT_TRUE(engine.wait_for("info string Time for move", 3000)) << "ponderhit behind the kept lines";
+        EXPECT_TRUE(engine.seen_starting("bestmove").empty()) << "the search ended before stop";
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    engine.send("stop");
+    const auto best = engine.wait_for("bestmove ", 3000);
+    ASSERT_TRUE(best) << "stop behind the kept lines";
+    EXPECT_LE(ms_since(asked), 3000);
+    EXPECT_TRUE(legal_after(QUEENS_GAMBIT, {}, best->substr(9, best->find(' ', 9) - 9))) << *best;
+    engine.seen.clear();
+    engine.send("isready");
+    ASSERT_TRUE(engine.wait_for("readyok", 10000));
+    std::vector<std::string> expected;
+    for (int i = 1; i <= KEPT; ++i) expected.push_back("   ERROR : Unknown input : kept " + std::to_string(i));
+    if (GetParam().ponder)
+        for (int i = 1; i <= KEPT; ++i) expected.push_back("   ERROR : Unknown input : kept after " + std::to_string(i));
+    EXPECT_EQ(engine.seen_starting("   ERROR"), expected);
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, CrowdedInput,
+                         ::testing::Values(CrowdCase{"MoveTime", "go movetime 60000", false},
+                                           CrowdCase{"Clocks", "go wtime 3600000 btime 3600000", false},
+                                           CrowdCase{"Infinite", "go infinite", false},
+                                           CrowdCase{"Ponder", "go ponder wtime 3600000 btime 3600000", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Nor do they hide the "quit" that ends an analysis at once.
+TEST(CrowdedInput, HidesNoQuitOfAnAnalysis) {
+    TarvoDir dir;
+    LiveEngine engine(dir);
+    ASSERT_TRUE(engine.start());
+    engine.send(std::string("position fen ") + QUEENS_GAMBIT);
+    engine.send("go infinite");
+    ASSERT_TRUE(engine.wait_for("info depth ", 20000)) << "no thinking line";
+    for (int i = 1; i <= 300; ++i) engine.send("kept " + std::to_string(i));
+    engine.send("quit");
+    EXPECT_TRUE(engine.silent_about("bestmove", 3000)) << "quit behind the kept lines";
+    EXPECT_EQ(engine.process.finish(3000), 0);
+}
+
 // A script that pipes "go" and then "quit" gets the whole search: "quit"
 // waits for the bestmove, and the lines behind it are never read.
 TEST(QuitDuringATimedSearch, WaitsForTheBestmove) {
@@ -416,6 +486,35 @@ TEST(MoveOverhead, LowersThePlanOfTheClock) {
         EXPECT_EQ(lines_starting(after_uciok(r.out), "info string Time for move"),
                   (std::vector<std::string>{line, line}))
             << c.value;
+    }
+}
+
+// The CR of a CR LF line end is no character of the line: a position line
+// of exactly 8191 characters is read whatever ends it, one of 8192 is
+// refused whatever ends it.
+TEST(InputLines, TheLineEndNeverCountsTowardTheLength) {
+    const std::string moves = "position startpos moves e2e4";
+    const std::string longest = moves + std::string(8191 - moves.size(), ' ');
+    ASSERT_EQ(longest.size(), 8191u);
+    for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+        TarvoDir dir;
+        const std::string e = end;
+        const RunResult read = dir.run("uci" + e + longest + e + "go depth 1" + e + "quit" + e);
+        EXPECT_EQ(read.status, 0) << after_uciok(read.out);
+        const std::string out = after_uciok(read.out);
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+        EXPECT_TRUE(legal_after(START, {"e2e4"}, only_bestmove(out))) << out;
+        const RunResult refused = dir.run("uci" + e + longest + " " + e + "go depth 1" + e + "quit" + e);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(after_uciok(refused.out),
+                  "info string ERROR : The position line is longer than 8191 characters.\n");
+        // At the console the line is refused or read alike.
+        dir.set_key("show_board", "no");
+        const RunResult console = dir.run("force" + e + longest + e + "game" + e + "quit" + e);
+        EXPECT_EQ(console.status, 0);
+        EXPECT_EQ(console.out, BANNER + PROMPT + "\n   Tarvo is in forced mode.\n" + PROMPT + PROMPT + "\n 1 e2-e4 \n" +
+                                   PROMPT + "\n");
     }
 }
 

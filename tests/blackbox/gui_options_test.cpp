@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../unit/legality_positions.h"
 #include "live_engine.h"
 #include "referee.h"
 #include "tarvo_runner.h"
@@ -126,17 +127,25 @@ TEST_F(PonderSession, AnEndedPonderSearchWaitsForPonderhit) {
 struct PvRow {
     int depth;
     int line;
-    int score;
+    int score;  // comparable across kinds: see comparable_score
     std::string first;
 };
 
+// A row's score as one number: a mate to give above every centipawn score,
+// the sooner the higher; a mate to suffer below them all, the later the higher.
+int comparable_score(const std::string& kind, int value) {
+    if (kind == "cp") return value;
+    return value > 0 ? 100000 - value : -100000 - value;
+}
+
 std::vector<PvRow> multipv_rows(const std::string& out) {
-    static const std::regex row("info depth (\\d+) multipv (\\d+) score cp (-?\\d+) time \\d+ nodes \\d+ nps \\d+ "
-                                "hashfull \\d+ pv (\\S+) .*");
+    static const std::regex row("info depth (\\d+) multipv (\\d+) score (cp|mate) (-?\\d+) time \\d+ nodes \\d+ "
+                                "nps \\d+ hashfull \\d+ pv (\\S+) .*");
     std::vector<PvRow> rows;
     for (const auto& line : lines_starting(out, "info depth ")) {
         std::smatch m;
-        if (std::regex_match(line, m, row)) rows.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[4]});
+        if (std::regex_match(line, m, row))
+            rows.push_back({std::stoi(m[1]), std::stoi(m[2]), comparable_score(m[3], std::stoi(m[4])), m[5]});
     }
     return rows;
 }
@@ -146,6 +155,24 @@ std::map<int, std::map<int, PvRow>> lines_per_depth(const std::vector<PvRow>& ro
     std::map<int, std::map<int, PvRow>> found;
     for (const PvRow& r : rows) found[r.depth][r.line] = r;
     return found;
+}
+
+// In every depth's block of lines the scores never rise from one line to the next.
+void expect_best_first(const std::map<int, std::map<int, PvRow>>& per_depth, const std::string& out) {
+    for (const auto& [depth, lines] : per_depth) {
+        int previous = 1000000;
+        for (const auto& [number, row] : lines) {
+            EXPECT_LE(row.score, previous) << "depth " << depth << " line " << number << "\n" << out;
+            previous = row.score;
+        }
+    }
+}
+
+std::string multipv_search(const std::string& fen, int lines, const std::string& go) {
+    TarvoDir dir;
+    const RunResult r = dir.run("uci\nsetoption name MultiPV value " + std::to_string(lines) + "\nposition fen " + fen +
+                                "\n" + go + "\nquit\n");
+    return after_uciok(r.out);
 }
 
 struct MultiPvCase {
@@ -167,18 +194,16 @@ TEST_P(MultiPv, ShowsTheBestLinesBestFirst) {
     const std::string out = after_uciok(r.out);
     const auto per_depth = lines_per_depth(multipv_rows(out));
     ASSERT_FALSE(per_depth.empty()) << out;
+    expect_best_first(per_depth, out);
     for (const auto& [depth, lines] : per_depth) {
         EXPECT_EQ(lines.size(), c.lines) << "depth " << depth << "\n" << out;
         std::set<std::string> firsts;
-        int previous = 1000000;
         for (const auto& [number, row] : lines) {
             EXPECT_TRUE(legal_after(c.fen, {}, row.first)) << row.first;
             if (!c.allowed.empty()) {
                 EXPECT_TRUE(c.allowed.count(row.first)) << row.first;
             }
             firsts.insert(row.first);
-            EXPECT_LE(row.score, previous) << "depth " << depth << " line " << number << "\n" << out;
-            previous = row.score;
         }
         EXPECT_EQ(firsts.size(), lines.size()) << "the lines begin with the same move\n" << out;
     }
@@ -198,6 +223,126 @@ INSTANTIATE_TEST_SUITE_P(
                       MultiPvCase{"WithChosenMoves", START, "3", "go depth 5 searchmoves a2a3 h2h3 h7h6", 2,
                                   {"a2a3", "h2h3"}}),
     [](const ::testing::TestParamInfo<MultiPvCase>& info) { return std::string(info.param.name); });
+
+// Each line searches again moves that the lines before it judged, with
+// another window and with the table they filled, and the search's result
+// depends on both. Here the first line held h7h8 to -408 while the root's
+// table entry still held h7g6's -408 (white can go back to the root), and
+// the third line took that bound from the table; the fourth line, searching
+// h7h8 first with an open window and the root's entry at h7g7's -324,
+// found -324 for it. No line may be shown above the line before it.
+TEST(MultiPv, AFurtherLineIsNotShownAboveTheLineBefore) {
+    const std::string fen = "8/4K2k/1pN5/1P6/8/8/8/8 b - - 2 114";
+    const std::string out = multipv_search(fen, 4, "go depth 4");
+    const auto per_depth = lines_per_depth(multipv_rows(out));
+    ASSERT_EQ(per_depth.count(4), 1u) << out;
+    const auto& lines = per_depth.at(4);
+    ASSERT_EQ(lines.size(), 4u) << out;
+    expect_best_first(per_depth, out);
+    std::set<std::string> firsts;
+    for (const auto& [number, row] : lines) firsts.insert(row.first);
+    EXPECT_EQ(firsts.size(), 4u) << out;
+    EXPECT_EQ(only_bestmove(out), lines.at(1).first) << out;
+}
+
+// Positions of every kind, from the tests of the rules and of the search:
+// in every depth's block of four lines the scores never rise.
+std::vector<std::string> sweep_positions() {
+    std::vector<std::string> fens;
+    for (const LegalityPosition& p : legality_positions) fens.emplace_back(p.fen);
+    for (const char* fen : {START, ITALIAN, "8/4K2k/1pN5/1P6/8/8/8/8 b - - 2 114", "4k3/8/8/8/8/8/8/4K2q w - - 0 1",
+                            "5k2/8/8/8/8/8/8/4K2R w K - 0 1", "k7/4P3/8/8/8/8/8/4K3 w - - 0 1",
+                            "r3k3/8/8/8/8/8/8/1R2K3 b q - 0 1",
+                            "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+                            "rnbqkbnr/pppp1ppp/8/4p3/2B1P3/8/PPPP1PPP/RNBQK1NR b KQkq - 0 1",
+                            "r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBBN2/PP3PPP/R2Q1RK1 w - - 0 11",
+                            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"})
+        fens.emplace_back(fen);
+    return fens;
+}
+
+class MultiPvSweep : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MultiPvSweep, NoLineIsShownAboveTheLineBefore) {
+    const std::string out = multipv_search(GetParam(), 4, "go depth 6");
+    const auto per_depth = lines_per_depth(multipv_rows(out));
+    // A single legal move is played without a shown iteration.
+    referee_start(GetParam());
+    EXPECT_EQ(per_depth.empty(), referee_legal_moves().size() < 2) << out;
+    expect_best_first(per_depth, out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, MultiPvSweep, ::testing::ValuesIn(sweep_positions()));
+
+// The moves a line may choose: those legal at the root that no line before
+// it chose.
+std::vector<std::string> moves_left(const std::string& fen, const std::map<int, PvRow>& lines, int line) {
+    referee_start(fen);
+    std::vector<std::string> left;
+    for (const auto& move : referee_legal_moves()) {
+        bool chosen = false;
+        for (const auto& [number, row] : lines)
+            if (number < line && row.first == move) chosen = true;
+        if (!chosen) left.push_back(move);
+    }
+    return left;
+}
+
+// The score of each search's last thinking line at the depth it was asked.
+std::vector<int> final_scores(const std::string& out, const std::vector<int>& depths) {
+    std::vector<int> scores;
+    int score = -1000000;
+    for (const auto& line : lines_starting(out, "")) {
+        std::smatch m;
+        if (std::regex_match(line, m, UCI_ROW) && scores.size() < depths.size() &&
+            std::stoi(m[1]) == depths[scores.size()])
+            score = comparable_score(m[2], std::stoi(m[3]));
+        if (line.rfind("bestmove ", 0) == 0) {
+            scores.push_back(score);
+            score = -1000000;
+        }
+    }
+    return scores;
+}
+
+// Without the table and the null move a search's result does not depend on
+// its window or on what was searched before: each further line's score is
+// then exactly that of a search of the root limited to the moves it may
+// choose. (With them, the two agree for most lines, not for all.)
+TEST(MultiPv, WithoutTableAndNullMoveAFurtherLineIsTheSearchOfTheMovesLeft) {
+    struct Case {
+        const char* fen;
+        int depth;
+    };
+    for (const Case& c : {Case{"8/4K2k/1pN5/1P6/8/8/8/8 b - - 2 114", 5}, Case{ITALIAN, 4},
+                          Case{"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5}}) {
+        TarvoDir dir;
+        dir.set_key("use_ttable", "no");
+        dir.set_key("use_null_move", "no");
+        const std::string position = std::string("position fen ") + c.fen + "\n";
+        const RunResult r = dir.run("uci\nsetoption name MultiPV value 4\n" + position + "go depth " +
+                                    std::to_string(c.depth) + "\nquit\n");
+        const auto per_depth = lines_per_depth(multipv_rows(after_uciok(r.out)));
+        std::string searches;
+        std::vector<int> depths;
+        std::vector<int> expected;
+        for (const auto& [depth, lines] : per_depth)
+            for (const auto& [number, row] : lines) {
+                const auto left = moves_left(c.fen, lines, number);
+                // One move to search is a single reply, searched to depth 1 only.
+                if (number == 1 || left.size() < 2) continue;
+                searches += position + "go depth " + std::to_string(depth) + " searchmoves";
+                for (const auto& move : left) searches += " " + move;
+                searches += "\n";
+                depths.push_back(depth);
+                expected.push_back(row.score);
+            }
+        ASSERT_GE(expected.size(), 3u) << r.out;
+        const RunResult fresh = dir.run("uci\n" + searches + "quit\n");
+        EXPECT_EQ(final_scores(after_uciok(fresh.out), depths), expected) << c.fen << "\n" << r.out << fresh.out;
+    }
+}
 
 // At 1, the option changes nothing: the same lines, node for node.
 TEST(MultiPv, OneLineIsTheSearchWithoutTheOption) {
@@ -256,6 +401,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchMovesCase{"NoneLegal", "go depth 4 searchmoves e7e5 a1a8", {}}),
     [](const ::testing::TestParamInfo<SearchMovesCase>& info) { return std::string(info.param.name); });
 
+// The table keeps what an earlier, deeper search of the same position found
+// for its root: the lines shown, rebuilt from the table, still begin with
+// the chosen moves.
+TEST(SearchMoves, EveryLineBeginsWithAChosenMoveAfterADeeperSearch) {
+    TarvoDir dir;
+    const RunResult r = dir.run(std::string("uci\nposition fen ") + ITALIAN + "\ngo depth 7\nposition fen " + ITALIAN +
+                                "\ngo depth 6 searchmoves a2a3 h2h3\nquit\n");
+    const std::string out = after_uciok(r.out);
+    const std::string second = out.substr(out.find("bestmove ") + 9);
+    const Thinking t = split_thinking(second.substr(second.find('\n') + 1), true);
+    ASSERT_FALSE(t.rows.empty()) << out;
+    for (const Row& row : t.rows) {
+        const std::string f = first_move(row.line);
+        EXPECT_TRUE(f == "a2a3" || f == "h2h3") << row.line << "\n" << out;
+    }
+}
+
 // With chosen moves the engine searches: the book is not asked.
 TEST(SearchMoves, SkipTheBook) {
     TarvoDir dir;
@@ -310,12 +472,15 @@ protected:
         ASSERT_TRUE(fs::exists(prefix + "/bin/tarvo"));
         // A folder with nothing of the engine's in it.
         fs::create_directory(work.path() + "/elsewhere");
+        // The user's home and state folders, the test's own.
+        fs::create_directory(work.path() + "/home");
+        environment = "HOME='" + work.path() + "/home' XDG_STATE_HOME='" + work.path() + "/state'";
     }
     // Runs the installed program in the empty folder.
     RunResult run(const std::string& input) {
         write(work.path() + "/elsewhere/.stdin", input);
-        const std::string command = "cd \"" + work.path() + "/elsewhere\" && \"" + prefix +
-                                    "/bin/tarvo\" <.stdin >.stdout 2>/dev/null";
+        const std::string command = "cd \"" + work.path() + "/elsewhere\" && env -u XDG_STATE_HOME " +
+                                    environment + " \"" + prefix + "/bin/tarvo\" <.stdin >.stdout 2>/dev/null";
         RunResult r;
         r.status = WEXITSTATUS(std::system(command.c_str()));
         r.out = work.read_file("elsewhere/.stdout");
@@ -329,6 +494,8 @@ protected:
     }
     TarvoDir work;
     std::string prefix;
+    // Variables given to the program (and XDG_STATE_HOME taken away first).
+    std::string environment;
 };
 
 TEST_F(Installed, FindsItsFilesFromAnyFolder) {
@@ -392,5 +559,97 @@ const LogFolderCase LOG_FOLDER_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Installed, InstalledLogFolder, ::testing::ValuesIn(LOG_FOLDER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Without a log folder in the working directory or beside the data, the
+// installed program writes its log, diagnostic files and saved games in a
+// folder of its user, created when first needed, and says once where.
+struct UserFolderCase {
+    const char* name;
+    const char* state_home;  // XDG_STATE_HOME below the test's folder; nullptr: not set
+    const char* folder;      // the user's folder, below the test's folder
+};
+void PrintTo(const UserFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class InstalledUserFolder : public Installed, public ::testing::WithParamInterface<UserFolderCase> {
+protected:
+    void SetUp() override {
+        Installed::SetUp();
+        const UserFolderCase& c = GetParam();
+        environment = "HOME='" + work.path() + "/home'";
+        if (c.state_home)
+            environment += std::string(" XDG_STATE_HOME='") + (c.state_home[0] == '/' ? work.path() : "") +
+                           c.state_home + "'";
+        folder = work.path() + "/" + c.folder;
+    }
+    std::string folder;
+};
+
+TEST_P(InstalledUserFolder, TakesTheLogTheDiagnosticsAndTheSavedGames) {
+    const std::string notice = "\n   Tarvo writes its log, diagnostic files and saved games in " + folder + "\n";
+    // Nothing written, nothing created.
+    RunResult r = run("no board\ntree n 2\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("writes its"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(folder));
+
+    r = run("no board\nforce\ne4\nsavegame\ntree y 2\ndump\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("can't"), std::string::npos) << r.out;
+    const size_t said = r.out.find(notice);
+    ASSERT_NE(said, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(notice, said + 1), std::string::npos) << "said twice";
+    EXPECT_NE(r.out.find(notice + "\n   Tarvo saved the game in file " + folder + "/games_played.pgn.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n   To see the generated tree, see the file : " + folder + "/tree_file.txt\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n   Data are written in " + folder + "/dump_file.txt (1).\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_NE(work.read_file(std::string(GetParam().folder) + "/games_played.pgn").find("\n1. e4 *\n"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(folder + "/tree_file.txt"));
+    EXPECT_TRUE(fs::exists(folder + "/dump_file.txt"));
+    EXPECT_FALSE(fs::exists(work.path() + "/elsewhere/log"));
+
+    // The log too, said at start-up, once.
+    const std::string data = prefix + "/share/tarvo/";
+    std::string config = work.read_file("prefix/share/tarvo/etc/config_file.txt");
+    config = std::regex_replace(config, std::regex("\nuse_log no\n"), "\nuse_log yes\n");
+    write(data + "etc/config_file.txt", config);
+    r = run("no board\nforce\ne4\nsavegame\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(notice, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find(notice, 1), std::string::npos) << "said twice";
+    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    EXPECT_NE(work.read_file(std::string(GetParam().folder) + "/log_file.txt").find("Input  : savegame"),
+              std::string::npos);
+}
+
+const UserFolderCase USER_FOLDER_CASES[] = {
+    {"StateHome", "/state", "state/tarvo"},
+    {"StateHomeBelowFoldersToMake", "/new/state", "new/state/tarvo"},
+    {"HomeWithoutStateHome", nullptr, "home/.local/state/tarvo"},
+    {"EmptyStateHome", "", "home/.local/state/tarvo"},
+    {"RelativeStateHomeIsIgnored", "state", "home/.local/state/tarvo"},
+};
+INSTANTIATE_TEST_SUITE_P(Installed, InstalledUserFolder, ::testing::ValuesIn(USER_FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The help and configuration files that are neither in the working
+// directory nor in the data folder: the errors name the installed paths.
+TEST_F(Installed, NamesTheInstalledPathsItTried) {
+    const std::string data = prefix + "/share/tarvo/";
+    fs::remove(data + "etc/help_file.txt");
+    fs::remove(data + "etc/config_file.txt");
+    const RunResult r = run("help\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("\n   WARNING : Tarvo can't open the config file " + data + "etc/config_file.txt\n", 0), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find("   ERROR : Tarvo can't open the help file " + data + "etc/help_file.txt !\n"),
+              std::string::npos)
+        << r.out;
+}
 
 }  // namespace

@@ -91,13 +91,13 @@ TEST_F(HashTestFixture, LongLineIsCutNotSplit) {
     EXPECT_EQ(dir.read_file(RESULT_PATH), "");
 }
 
+// The error names the file it tried.
 TEST_F(HashTestFixture, MissingLanFile) {
     const RunResult r = dir.run("htest\nquit\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, startup_text() + PROMPT +
-                         "\n   ERROR : Tarvo can't open the LAN games file,\n"
-                         "           you can build it with the pgn command.\n" +
-                         PROMPT + "\n");
+                         "\n   ERROR : Tarvo can't open the LAN games file !\n           (" + LAN_PATH +
+                         ")\n           you can build it with the pgn command.\n" + PROMPT + "\n");
 }
 
 TEST_F(HashTestFixture, ResultFileCannotBeCreated) {

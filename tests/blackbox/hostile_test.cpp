@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "tarvo_runner.h"
 
 namespace {
@@ -21,7 +22,8 @@ const std::string UCI_HEADER =
     "option name OwnBook type check default false\n"
     "option name Ponder type check default false\n"
     "option name MultiPV type spin default 1 min 1 max 16\n"
-    "option name Clear Hash type button\n" + LATE_OPTIONS + "uciok\n";
+    "option name Clear Hash type button\n" +
+    ENGINE_OPTIONS + "uciok\n";
 
 std::string uci_start() { return startup_text() + PROMPT + UCI_HEADER; }
 

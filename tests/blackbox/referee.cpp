@@ -1,14 +1,16 @@
 #include "referee.h"
 
 #include "movegen/movegen.h"
+#include "movegen/san.h"
 #include "position/position.h"
 
-void referee_start(const std::string& fen) {
+void referee_start(const std::string& fen, bool chess960_game) {
     static bool keys = false;
     if (!keys) {
         init_hash_keys();
         keys = true;
     }
+    set_chess960(chess960_game);
     read_fen(fen.c_str());
 }
 
@@ -17,6 +19,16 @@ bool referee_play(const std::string& text) {
     Move m;
     if (text.size() > 5 || !parse_move(text.c_str(), code) || !find_legal_move(code, m)) return false;
     make_move(m);
+    build_piece_lists();
+    return true;
+}
+
+bool referee_play_xboard(const std::string& text) {
+    if (text.rfind("O-O", 0) != 0) return referee_play(text);
+    SanMove san;
+    MoveList found;
+    if (!read_san(text.c_str(), SanText::LINE, san) || san_matches(san, found) != 1) return false;
+    make_move(found[1]);
     build_piece_lists();
     return true;
 }

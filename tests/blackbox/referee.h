@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
-// Sets up the position of a FEN text (the standard initial position by default).
-void referee_start(const std::string& fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+// Sets up the position of a FEN text (the standard initial position by
+// default), a game of Chess960 when asked: castling fields of any files,
+// castlings written as the king taking its rook.
+void referee_start(const std::string& fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                   bool chess960_game = false);
 // Plays a move given as coordinate text; false when it is not legal here.
 bool referee_play(const std::string& text);
+// Plays a move as an xboard interface writes it: coordinate text, or O-O and
+// O-O-O (with a check or mate sign) for the castlings, as polyglot writes
+// those of Chess960. False when it is not legal here.
+bool referee_play_xboard(const std::string& text);
 // The move is legal after the moves played from the FEN (each legal too).
 bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move);
 // The legal moves of the side to move, as coordinate text.

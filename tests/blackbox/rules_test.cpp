@@ -170,6 +170,21 @@ TEST(RulesTree, FileCannotBeWritten) {
                                         PROMPT + start_board() + PROMPT + "\n");
 }
 
+// Without a log folder the file cannot be opened: the error names it, the
+// walk counts all the same, and no message points to a file that is not
+// there.
+TEST(RulesTree, FileCannotBeOpened) {
+    TarvoDir dir;
+    dir.remove("log");
+    const RunResult r = dir.run("tree y 1\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(without_times(r.out), startup_text() + PROMPT +
+                                        "\n   ERROR : Tarvo can't open the tree file !\n           (log/tree_file.txt )\n" +
+                                        "\n   Each point all 8 moves, a line for 256 moves\n\n   " + progress(20, 8) +
+                                        "\n\n   20 legal moves were generated in T s\n" + PROMPT + "\n");
+    EXPECT_FALSE(dir.exists("log"));
+}
+
 TEST(RulesTree, DepthFiveCountsWithoutFile) {
     // 20 + 400 + 8902 + 197281 + 4865609 moves met on the way.
     const unsigned long long total = 5072212;

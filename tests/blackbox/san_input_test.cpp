@@ -66,6 +66,11 @@ const Session SESSIONS[] = {
      FORCE,
      {"e4", "d5", "exd5", "Qxd5", "Nc3", "Qa5", "d4", "Nf6", "Nf3", "Bg4", "h3", "Bxf3", "Qxf3"},
      {"e2e4", "d7d5", "e4d5", "d8d5", "b1c3", "d5a5", "d2d4", "g8f6", "g1f3", "c8g4", "h2h3", "g4f3", "d1f3"}},
+    // A pawn capture may leave out its "x".
+    {"PawnCaptureWithoutX",
+     "position fen 4k3/3p4/8/4p3/3P4/8/8/4K3 w - - 0 1\nforce\n",
+     {"de5", "d5", "exd6"},
+     {"d4e5", "d7d5", "e5d6"}},
     {"EnPassantBothColours",
      "position fen 4k3/3p4/8/4P3/3p4/8/4P3/4K3 w - - 0 1\nforce\n",
      {"e4", "dxe3", "Kf1", "d5", "exd6"},
@@ -175,6 +180,15 @@ const Refusal REFUSALS[] = {
     {"CastlingNotAllowed", "O-O\n0-0-0\n", not_legal("O-O") + P + not_legal("0-0-0")},
     {"CastlingThroughCheck", "position fen r3k2r/8/8/8/8/8/6b1/R3K2R w KQkq - 0 1\nO-O\n", not_legal("O-O")},
     {"PromotionNeedsItsPiece", "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1\na8\n", not_legal("a8")},
+    // A pawn move without a from-file is a push: here onto an occupied
+    // square; a capture names the file it comes from.
+    {"PawnMoveWithoutItsFileIsAPush", "position fen 4k3/8/8/4p3/3P1P2/8/8/4K3 w - - 0 1\ne5\n", not_legal("e5")},
+    {"PawnMoveWithoutItsFileNeverCaptures",
+     "position fen rnbqkbnr/ppp2ppp/8/3pp3/3P4/5N2/PPP1PPPP/RNBQKB1R w KQkq d6 0 3\ne5\ngame\n",
+     not_legal("e5") + P + EMPTY_GAME},
+    // A king move named by its target square is a step of one square.
+    {"KingMoveOfTwoSquaresIsNoCastling", "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\nKg1\nKc1\ngame\n",
+     not_legal("Kg1") + P + not_legal("Kc1") + P + EMPTY_GAME},
     // Lines that read as no SAN keep their old answers.
     {"NoSanStaysUnknown", "Nf3 \nnf3\nNf3x\nNf3++\nO-O-\n",
      unknown_input("Nf3 ") + P + unknown_input("nf3") + P + unknown_input("Nf3x") + P + unknown_input("Nf3++") + P +

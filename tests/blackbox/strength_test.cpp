@@ -114,7 +114,7 @@ TEST(ConsoleLevel, TheLevelSetIsTheOptionsDefault) {
     EXPECT_NE(r.out.find(limited), std::string::npos) << r.out;
     TarvoDir full;
     full.set_key("strength_elo", "0");
-    EXPECT_NE(full.run("uci\nquit\n").out.find(LATE_OPTIONS), std::string::npos);
+    EXPECT_NE(full.run("uci\nquit\n").out.find(ENGINE_OPTIONS), std::string::npos);
 }
 
 // The console keeps its limits from one search to the next: a level's

@@ -51,11 +51,5 @@ std::string default_test_config();
 std::string startup_text();
 // The board diagram of the start position.
 std::string start_board();
-// The options "uci" lists last, at their defaults: the playing strength
-// and the GUI's delay.
-inline const std::string LATE_OPTIONS =
-    "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 1500 min 600 max 1900\n"
-    "option name Move Overhead type spin default 0 min 0 max 5000\n";
 // The console prompt.
 inline const std::string PROMPT = "\nTarvo -> ";

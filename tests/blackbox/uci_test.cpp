@@ -9,6 +9,7 @@
 
 #include "process.h"
 #include "referee.h"
+#include "console_text.h"
 #include "tarvo_runner.h"
 #include "transcript.h"
 
@@ -46,7 +47,7 @@ TEST_P(UciIdentify, AnswersWithIdsOptionsAndUciokWithoutPrompt) {
     dir.set_key("ttable_size", c.ttable_size);
     dir.set_key("use_book", c.use_book);
     const RunResult r = dir.run("uci\nquit\nisready\n");
-    EXPECT_EQ(r.out, startup_text() + PROMPT + UCI_ANSWER_HEAD + c.options + "uciok\n");
+    EXPECT_EQ(r.out, startup_text() + PROMPT + UCI_ANSWER_HEAD + c.options + ENGINE_OPTIONS + "uciok\n");
     EXPECT_EQ(r.status, 0);
 }
 
@@ -56,14 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifyCase{"yes", "4", "no",
                      "option name Hash type spin default 4 min 4 max 1024\n"
                      "option name OwnBook type check default false\n" +
-                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n" + LATE_OPTIONS},
+                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
         IdentifyCase{"yes", "16", "yes",
                      "option name Hash type spin default 16 min 4 max 1024\n"
                      "option name OwnBook type check default true\n" +
-                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n" + LATE_OPTIONS},
+                         std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
         // Without a table there is neither a size nor a table to clear.
         IdentifyCase{"no", "16", "yes",
-                     "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS) + LATE_OPTIONS}));
+                     "option name OwnBook type check default true\n" + std::string(GUI_OPTIONS)}));
 
 struct SilentCase {
     const char* command;

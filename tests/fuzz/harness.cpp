@@ -117,6 +117,7 @@ private:
 // The state a fresh start would give: harness settings, a small table, the
 // start position, console mode.
 void reset_engine() {
+    set_chess960(false);
     read_config_file();
     if (!ttable || tt_entries != small_table_entries) {
         tt_free();
@@ -239,17 +240,19 @@ int fuzz_lines(const uint8_t* data, size_t size) {
         // As read_input_line stores it: a "position" line up to 8191
         // characters, any other up to 4095, the rest of the line dropped,
         // the line feed and a carriage return before it removed.
+        size_t end = pos;
+        while (end < size && data[end] != '\n') ++end;
+        // The line end, which never counts toward the length.
+        const size_t text_end = end < size && end > pos && data[end - 1] == '\r' ? end - 1 : end;
         size_t n = 0;
         bool too_long = false;
-        while (pos < size && data[pos] != '\n') {
+        for (; pos < text_end; ++pos) {
             if (n + 1 < POSITION_LINE_SIZE)
                 input_line[n++] = static_cast<char>(data[pos]);
             else
                 too_long = true;
-            ++pos;
         }
-        if (pos < size && n > 0 && input_line[n - 1] == '\r' && !too_long) --n;
-        ++pos;
+        pos = end + 1;
         input_line[n] = '\0';
         if (n >= INPUT_LINE_SIZE && std::strncmp(input_line, "position", 8) != 0) {
             input_line[INPUT_LINE_SIZE - 1] = '\0';
@@ -267,11 +270,23 @@ int fuzz_lines(const uint8_t* data, size_t size) {
     return 0;
 }
 
+// The text read as a FEN of Chess960 (castling fields of any files) and its
+// moves walked; false when the model was left inconsistent.
+bool chess960_fen_holds(const std::string& text) {
+    set_chess960(true);
+    const bool ok = !read_fen(text.c_str()) || (model_is_consistent() && walk_moves(2));
+    const bool consistent = model_is_consistent();
+    set_chess960(false);
+    return ok && consistent;
+}
+
 int fuzz_fen(const uint8_t* data, size_t size) {
     ensure_init();
     Silence quiet;
     reset_engine();
     const std::string text(reinterpret_cast<const char*>(data), size);
+    if (!chess960_fen_holds(text)) return 1;
+    reset_engine();
     if (!read_fen(text.c_str())) return model_is_consistent() ? 0 : 1;
     if (!model_is_consistent()) return 1;
     display_board(stdout);
@@ -283,7 +298,7 @@ int fuzz_fen(const uint8_t* data, size_t size) {
     if (captures_for(active_color) > 10 || captures_for(active_color ^ 1) > 10) return model_is_consistent() ? 0 : 1;
     max_iterative_depth = 1;
     Move best;
-    start_time = read_clock();
+    time_plan.start_time = read_clock();
     think(best);
     search_ply = 0;
     if (best.code != 0) {

@@ -14,7 +14,8 @@
 // Lines of standard input, one per line feed, given to the main loop's
 // dispatcher (the engine takes its turn before each line, as in the loop).
 int fuzz_lines(const uint8_t* data, size_t size);
-// A FEN text, then the moves, evaluation and a one-ply search of it.
+// A FEN text, then the moves, evaluation and a one-ply search of it; and
+// the same text read as a FEN of Chess960, and its moves.
 int fuzz_fen(const uint8_t* data, size_t size);
 // A configuration file, then the configuration printout and start position.
 int fuzz_config(const uint8_t* data, size_t size);

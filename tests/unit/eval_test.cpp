@@ -193,7 +193,7 @@ TEST_P(RepetitionRule, Penalty) {
     winc = c.white_inc;
     btime = c.black_clock;
     binc = c.black_inc;
-    base_time = c.base;
+    time_plan.base_time = c.base;
     search_limits.movestogo = c.to_go;
     repeats = c.repeat_count;
     EXPECT_EQ(evaluate(), c.expected);

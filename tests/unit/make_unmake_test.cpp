@@ -117,6 +117,79 @@ TEST_F(MakeUnmakeTest, EveryGeneratedMoveIsTakenBackCompletely) {
     }
 }
 
+// Chess960 castlings whose squares overlap: the king stays, king and rook
+// change places, the rook stays, the rook lands on the king's square; for
+// both sides, with the rights of the other side's rooks on other files.
+TEST_F(Chess960RulesTest, EveryCastlingIsMadeAndTakenBackCompletely) {
+    const char* fens[] = {
+        "r4k1r/8/8/8/8/8/8/1RK3R1 w GBha - 0 1",
+        "r4k1r/8/8/8/8/8/8/1RK3R1 b GBha - 0 1",
+        "rk4r1/8/8/8/8/8/8/5K1R w Hg - 0 1",
+        "2r1k1r1/8/8/8/8/8/8/2R1K1R1 b GCgc - 0 1",
+        "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ3RKR w HFhf - 2 9",
+        "1r4k1/8/8/8/8/8/8/R5KR w HAb - 0 1",
+    };
+    for (const char* fen : fens) {
+        set_fen(fen);
+        const Snapshot before = Snapshot::take();
+        MoveList list;
+        const int n = generate_moves(list, false);
+        int castlings = 0;
+        for (int i = 1; i <= n; ++i) {
+            castlings += list[i].kind == CASTLE_SHORT || list[i].kind == CASTLE_LONG;
+            const uint64_t announced = hash_after(list[i]);
+            make_move(list[i]);
+            EXPECT_EQ(h_position, hash_position()) << fen << " " << text_of(list[i]);
+            EXPECT_EQ(announced, h_position) << fen << " " << text_of(list[i]);
+            EXPECT_TRUE(kept_state_matches()) << fen << " " << text_of(list[i]);
+            unmake_move(list[i]);
+            EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
+        }
+        EXPECT_GT(castlings, 0) << fen;
+        EXPECT_EQ(first_kept_state_mismatch(3), "") << fen;
+    }
+}
+
+TEST_F(Chess960RulesTest, CastlingPutsKingAndRookOnTheirSquares) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        const char* king;  // where king and rook stand after it
+        const char* rook;
+        const char* emptied;  // a square left empty, or ""
+        int status;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", "g1", "f1", "h1", WHITE_CASTLED_SHORT},
+        {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", "g1", "f1", "", WHITE_CASTLED_SHORT},
+        {"4k3/8/8/8/8/8/8/4KR2 w F - 0 1", "e1f1", "g1", "f1", "e1", WHITE_CASTLED_SHORT},
+        {"4k3/8/8/8/8/8/8/1R1K4 w B - 0 1", "d1b1", "c1", "d1", "b1", WHITE_CASTLED_LONG},
+        {"1r2k3/8/8/8/8/8/8/4K3 b b - 0 1", "e8b8", "c8", "d8", "b8", BLACK_CASTLED_LONG},
+        {"r1k5/8/8/8/8/8/8/4K3 b a - 0 1", "c8a8", "c8", "d8", "a8", BLACK_CASTLED_LONG},
+    };
+    for (const Case& c : cases) {
+        set_fen(c.fen);
+        const Snapshot before = Snapshot::take();
+        const Move m = generated(c.move);
+        ASSERT_NE(m.kind, NORMAL) << c.fen;
+        make_move(m);
+        const int color = square_rank[m.from] == 1 ? WHITE : BLACK;
+        EXPECT_EQ(board[sq(c.king)], make_piece(color, KING)) << c.fen;
+        EXPECT_EQ(board[sq(c.rook)], make_piece(color, ROOK)) << c.fen;
+        EXPECT_EQ(king_square[color], sq(c.king)) << c.fen;
+        EXPECT_EQ(*pieces_ptr[sq(c.king)], sq(c.king)) << c.fen;
+        EXPECT_EQ(*pieces_ptr[sq(c.rook)], sq(c.rook)) << c.fen;
+        if (*c.emptied) {
+            EXPECT_EQ(board[sq(c.emptied)], EMPTY) << c.fen;
+        }
+        EXPECT_EQ(castle_status[game_ply], c.status) << c.fen;
+        EXPECT_EQ(h_position, hash_position()) << c.fen;
+        EXPECT_EQ(pieces_number[color], 2) << c.fen;
+        unmake_move(m);
+        EXPECT_TRUE(Snapshot::take() == before) << c.fen;
+    }
+}
+
 // Captures of promoted pieces, en passant, castling with and without
 // captures on the rook's squares: the incrementally kept piece squares and
 // piece-square sums stay those of the lists.

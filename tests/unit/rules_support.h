@@ -12,6 +12,7 @@
 
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "tools/perft.h"
 
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -82,6 +83,17 @@ inline uint64_t perft(int depth) {
     return total;
 }
 
+// The leaves of the tree of this depth, from the walk of the "tree" command:
+// it counts the moves of every level, so the last level is what the walk of
+// this depth counts beyond the walk one level shorter.
+inline uint64_t tree_leaves(int depth) {
+    const uint64_t no_dots = uint64_t{1} << 57;
+    uint64_t all = 0, above = 0;
+    perft_tree(nullptr, depth, all, no_dots);
+    perft_tree(nullptr, depth - 1, above, no_dots);
+    return all - above;
+}
+
 class RulesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -95,4 +107,18 @@ protected:
         ASSERT_TRUE(read_fen(START_FEN));
     }
     static void set_fen(const char* fen) { ASSERT_TRUE(read_fen(fen)) << fen; }
+};
+
+// The rules tests with Chess960 on; the setting is a global too, and is off
+// again after each test.
+class Chess960RulesTest : public RulesTest {
+protected:
+    void SetUp() override {
+        set_chess960(true);
+        RulesTest::SetUp();
+    }
+    void TearDown() override {
+        set_chess960(false);
+        read_fen(START_FEN);
+    }
 };

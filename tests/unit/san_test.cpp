@@ -137,6 +137,26 @@ TEST_F(SanRead, BlackCastlesOnTheEighthRank) {
     EXPECT_EQ(san.to_file, 3);
 }
 
+// The rules a typed line adds to what its text says; a PGN token has none.
+TEST_F(SanRead, TypedLineRules) {
+    const struct {
+        const char* text;
+        SanText kind;
+        bool push_only, step_only;
+    } cases[] = {
+        {"e4", LINE, true, false},     {"e8=Q", LINE, true, false}, {"exd5", LINE, false, false},
+        {"ed5", LINE, false, false},   {"e2e4", LINE, false, false}, {"Kd1", LINE, false, true},
+        {"Kxd1+", LINE, false, true},  {"O-O", LINE, false, false}, {"O-O-O", LINE, false, false},
+        {"Nf3", LINE, false, false},   {"e4", TOKEN, false, false}, {"Kg1", TOKEN, false, false},
+    };
+    for (const auto& c : cases) {
+        SanMove san;
+        ASSERT_TRUE(read_san(c.text, c.kind, san)) << c.text;
+        EXPECT_EQ(san.push_only, c.push_only) << c.text;
+        EXPECT_EQ(san.step_only, c.step_only) << c.text;
+    }
+}
+
 // The coordinate texts of the legal moves a text fits, in alphabetical order.
 std::vector<std::string> matches(const char* text, SanText kind) {
     SanMove san;
@@ -159,6 +179,10 @@ struct MatchCase {
 const char* const TWO_KNIGHTS = "rnbqkb1r/ppp1pppp/5n2/3p4/8/3P1N2/PPP1PPPP/RNBQKB1R w KQkq - 1 3";
 const char* const THREE_QUEENS = "1k6/8/8/8/4Q2Q/8/8/K6Q w - - 0 1";
 const char* const CASTLING = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+// Two white pawns can take on e5; none can go there by a push.
+const char* const PAWNS_ON_E5 = "4k3/8/8/4p3/3P1P2/8/8/4K3 w - - 0 1";
+// After 1. Nf3 e5 2. d4 d5.
+const char* const PAWN_TAKES_E5 = "rnbqkbnr/ppp2ppp/8/3pp3/3P4/5N2/PPP1PPPP/RNBQKB1R w KQkq d6 0 3";
 
 const MatchCase MATCH_CASES[] = {
     {START_FEN, "e4", LINE, {"e2e4"}},
@@ -201,6 +225,32 @@ const MatchCase MATCH_CASES[] = {
     {"4k3/8/8/8/8/8/8/5K1R w - - 0 1", "O-O", TOKEN, {"f1g1"}},
     // A pinned knight has no move.
     {"4k3/8/8/8/1b6/8/3N4/4K3 w - - 0 1", "Nf3", LINE, {}},
+    // A typed pawn move without a from-file is the push along its file: it
+    // never captures, en passant neither; a capture names its from-file,
+    // with "x" or without it. The PGN reader keeps its own rule (any pawn
+    // move to the target).
+    {PAWNS_ON_E5, "e5", LINE, {}},
+    {PAWNS_ON_E5, "e5", TOKEN, {"d4e5", "f4e5"}},
+    {PAWNS_ON_E5, "dxe5", LINE, {"d4e5"}},
+    {PAWNS_ON_E5, "de5", LINE, {"d4e5"}},
+    {PAWNS_ON_E5, "fxe5", LINE, {"f4e5"}},
+    {PAWNS_ON_E5, "d5", LINE, {"d4d5"}},
+    {PAWN_TAKES_E5, "e5", LINE, {}},
+    {PAWN_TAKES_E5, "e5", TOKEN, {"d4e5"}},
+    {PAWN_TAKES_E5, "dxe5", LINE, {"d4e5"}},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "d6", LINE, {}},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "d6", TOKEN, {"e5d6"}},
+    {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b8=Q", LINE, {"b7b8q"}},
+    {"rn2k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "a8=Q", LINE, {}},
+    // A typed king move named by its target square is a step: castling is
+    // O-O or O-O-O. The PGN reader's castling tokens become such king moves.
+    {CASTLING, "Kg1", LINE, {}},
+    {CASTLING, "Kc1", LINE, {}},
+    {CASTLING, "Kf1", LINE, {"e1f1"}},
+    {CASTLING, "Kd2", LINE, {"e1d2"}},
+    {CASTLING, "Kg1", TOKEN, {"e1g1"}},
+    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "Kc8", LINE, {}},
+    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "Kc8", TOKEN, {"e8c8"}},
 };
 
 class SanMatch : public RulesTest {};

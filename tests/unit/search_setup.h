@@ -17,7 +17,7 @@
 
 inline void reset_clocks() {
     wtime = btime = winc = binc = 0;
-    base_time = 0;
+    time_plan.base_time = 0;
     search_limits = SearchLimits{};
 }
 

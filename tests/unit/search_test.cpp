@@ -26,7 +26,7 @@ protected:
     static Move run_think(int max_depth, int min_depth = 1) {
         max_iterative_depth = max_depth;
         min_iterative_depth = min_depth;
-        start_time = read_clock();
+        time_plan.start_time = read_clock();
         Move best{};
         think(best);
         return best;

@@ -75,17 +75,6 @@ std::string current_fen() {
     return fen;
 }
 
-// The leaves of the tree of this depth, from the walk of the "tree" command:
-// it counts the moves of every level, so the last level is what the walk of
-// this depth counts beyond the walk one level shorter.
-uint64_t tree_leaves(int depth) {
-    const uint64_t no_dots = uint64_t{1} << 57;
-    uint64_t all = 0, above = 0;
-    perft_tree(nullptr, depth, all, no_dots);
-    perft_tree(nullptr, depth - 1, above, no_dots);
-    return all - above;
-}
-
 // What the last level of the walks met: positions with a check, a double
 // check, a pin; and moves of pinned pieces, en passant, castling, promotions.
 struct LastLevel {
@@ -128,13 +117,16 @@ struct Sample {
     uint64_t tree_nodes;  // the same count from the walk of the "tree" command
 };
 
-// Runs the script through one Stockfish process; returns its node counts in order.
-std::vector<uint64_t> stockfish_counts(const std::string& program, const std::vector<Sample>& samples) {
+// Runs the script through one Stockfish process, in Chess960 mode when
+// asked; returns its node counts in order.
+std::vector<uint64_t> stockfish_counts(const std::string& program, const std::vector<Sample>& samples,
+                                       bool chess960_mode = false) {
     const std::string script = (std::filesystem::temp_directory_path() /
                                 ("tarvo-perft-" + std::to_string(getpid()) + ".txt"))
                                    .string();
     {
         std::ofstream out(script);
+        if (chess960_mode) out << "setoption name UCI_Chess960 value true\n";
         for (const Sample& s : samples) out << "position fen " << s.fen << "\ngo perft " << s.depth << "\n";
         out << "quit\n";
     }
@@ -242,6 +234,63 @@ TEST_F(StockfishCrossCheck, LegalityPositionsAgreeWithStockfishPerft) {
         }
     }
     const std::vector<uint64_t> counts = stockfish_counts(program, samples);
+    ASSERT_EQ(counts.size(), samples.size()) << "stockfish did not answer every position";
+    for (size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(samples[i].nodes, counts[i]) << samples[i].fen << " depth " << samples[i].depth;
+        EXPECT_EQ(samples[i].tree_nodes, counts[i]) << samples[i].fen << " depth " << samples[i].depth << " (tree)";
+    }
+}
+
+// Random games of Chess960 from random start positions, castling whenever
+// it is legal on two turns out of three, and perft of their positions
+// (written by the engine's own FEN writer, in Shredder-FEN) against
+// Stockfish with UCI_Chess960 on.
+using StockfishChess960CrossCheck = Chess960RulesTest;
+
+TEST_F(StockfishChess960CrossCheck, RandomGamesAgreeWithStockfishPerft) {
+    const std::string program = find_stockfish();
+    if (program.empty()) GTEST_SKIP() << "stockfish is not installed; cross-check skipped";
+
+    std::mt19937 rng(960);
+    std::vector<Sample> samples;
+    int castlings_played = 0;
+    LastLevel seen;
+    for (int game = 0; game < 24; ++game) {
+        char start[96];
+        ASSERT_TRUE(chess960_start_fen(static_cast<int>(rng() % 960), start, sizeof start));
+        set_fen(start);
+        for (int ply = 0; ply < 40; ++ply) {
+            if (ply % 4 == 1) {
+                char fen[128];
+                ASSERT_TRUE(write_fen(fen, sizeof fen));
+                samples.push_back({fen, 3, perft(3), tree_leaves(3)});
+                survey_last_level(3, seen);
+            }
+            MoveList list;
+            const int n = generate_moves(list, false);
+            std::vector<Move> legal_moves, castlings;
+            for (int i = 1; i <= n; ++i) {
+                make_move(list[i]);
+                if (move_is_legal(list[i])) {
+                    legal_moves.push_back(list[i]);
+                    if (list[i].kind == CASTLE_SHORT || list[i].kind == CASTLE_LONG) castlings.push_back(list[i]);
+                }
+                unmake_move(list[i]);
+            }
+            if (legal_moves.empty()) break;
+            const bool castle = !castlings.empty() && rng() % 3 < 2;
+            const std::vector<Move>& pool = castle ? castlings : legal_moves;
+            const Move chosen = pool[rng() % pool.size()];
+            castlings_played += castle;
+            make_move(chosen);
+            build_piece_lists();
+        }
+    }
+    EXPECT_GT(castlings_played, 10);
+    EXPECT_GT(seen.castling, 0);
+    EXPECT_GT(samples.size(), 200u);
+
+    const std::vector<uint64_t> counts = stockfish_counts(program, samples, true);
     ASSERT_EQ(counts.size(), samples.size()) << "stockfish did not answer every position";
     for (size_t i = 0; i < samples.size(); ++i) {
         EXPECT_EQ(samples[i].nodes, counts[i]) << samples[i].fen << " depth " << samples[i].depth;

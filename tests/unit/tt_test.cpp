@@ -1,5 +1,10 @@
 // Transposition table: sizing, depth-preferred replacement, fill counting,
-// probe verdicts and the mate-score shift.
+// probe verdicts, the mate-score shift, and slots written by several
+// threads at once.
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "search_setup.h"
 
 namespace {
@@ -177,6 +182,82 @@ TEST_F(Table, AnEmptySlotMatchesHashZeroWithNoVerdictAndNoMove) {
     EXPECT_EQ(p.verdict, 0);
     EXPECT_EQ(p.score, 0);
     EXPECT_EQ(p.move, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Threads write slots without a lock: a slot that two writers tore apart
+// (one word of each) is used by nobody.
+
+class TableSlots : public Table {
+protected:
+    static TTSlot& slot_of(uint64_t key) { return ttable[static_cast<uint32_t>(key) & tt_mask]; }
+};
+
+TEST_F(TableSlots, HalfWrittenSlotIsNeverUsed) {
+    // A's entry, then B's data word over it with A's key word left: the
+    // words another thread's store of B would write first.
+    h_position = A;
+    tt_store(5, TT_EXACT, 77, 1234);
+    ASSERT_EQ(tt_probe(5, -100, 100).verdict, TT_EXACT);
+    const uint64_t b_data = tt_pack(9, TT_LOWER, 300, 5678);
+    slot_of(A).data.store(b_data);
+    for (uint64_t key : {A, B}) {
+        h_position = key;
+        const TTProbe p = tt_probe(0, -1000, 1000);
+        EXPECT_EQ(p.verdict, 0) << key;
+        EXPECT_EQ(p.move, 0) << key;
+    }
+    // B's key word over A's data word: no more usable.
+    tt_clear();
+    h_position = A;
+    tt_store(5, TT_EXACT, 77, 1234);
+    slot_of(A).folded_key.store(B ^ b_data);
+    for (uint64_t key : {A, B}) {
+        h_position = key;
+        EXPECT_EQ(tt_probe(0, -1000, 1000).move, 0) << key;
+    }
+    // Both words of B: B's entry, whole.
+    slot_of(A).data.store(b_data);
+    h_position = B;
+    const TTProbe whole = tt_probe(9, -1000, 200);
+    EXPECT_EQ(whole.verdict, TT_LOWER);
+    EXPECT_EQ(whole.score, 300);
+    EXPECT_EQ(whole.move, 5678);
+}
+
+// Four threads store and probe positions that crowd a few slots: every
+// probe that finds its position reads the entry stored for that position,
+// never a mix of two (run under ThreadSanitizer, no data race either).
+TEST_F(TableSlots, ConcurrentStoresNeverMixTwoEntries) {
+    constexpr int KEYS = 64;
+    auto key_of = [](int k) { return (uint64_t{0x9E3779B97F4A7C15} * (k + 1)) << 8 | 0x42; };
+    // What position k stores: a move and a score of its own.
+    auto move_of = [](int k) { return 1000 + k; };
+    auto score_of = [](int k) { return 10 * k - 300; };
+    std::atomic<int> mixed{0};
+    std::atomic<int> found{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&, w] {
+            search_ply = 0;
+            uint32_t r = 12345u + static_cast<uint32_t>(w);
+            for (int i = 0; i < 100000; ++i) {
+                r = r * 1103515245u + 12345u;
+                const int k = static_cast<int>(r >> 16) % KEYS;
+                h_position = key_of(k);
+                if ((r & 1) != 0) {
+                    tt_store(static_cast<int>(r >> 8 & 7), TT_EXACT, score_of(k), move_of(k));
+                } else {
+                    const TTProbe p = tt_probe(0, -1000, 1000);
+                    if (p.move == 0) continue;
+                    ++found;
+                    if (p.move != move_of(k) || p.score != score_of(k)) ++mixed;
+                }
+            }
+        });
+    for (auto& t : workers) t.join();
+    EXPECT_GT(found.load(), 0);
+    EXPECT_EQ(mixed.load(), 0);
 }
 
 }  // namespace

@@ -232,7 +232,8 @@ wait_for() {
     done
     grep -q "$2" "$work/$1.win"
 }
-# live NAME GO: leaves NAME.win.txt and the bestmove in best.
+# live NAME GO [OPTION]: leaves NAME.win.txt and the bestmove in best; an
+# OPTION line ("setoption ...") goes out before the position.
 live() {
     new_dir "$1-win"
     rm -f "$work/$1.fifo" "$work/$1.win"
@@ -241,7 +242,9 @@ live() {
         exec timeout 120 "$wine" "$exe" < "$work/$1.fifo" > "$work/$1.win" 2> "$work/$1.win.err") &
     engine=$!
     exec 3> "$work/$1.fifo"
-    printf 'uci\r\nposition startpos\r\n%s\r\n' "$2" >&3
+    printf 'uci\r\n' >&3
+    [ -z "${3:-}" ] || printf '%s\r\n' "$3" >&3
+    printf 'position startpos\r\n%s\r\n' "$2" >&3
     wait_for "$1" '^info depth ' 600 || fail "$1: no thinking line from tarvo.exe within 60 s"
     asked=$(date +%s)
     printf 'isready\r\n' >&3
@@ -282,6 +285,8 @@ analysis_best=$best
 live movetime 'go movetime 20000'
 has movetime.win.txt 'info string Time for move : 19.9 s (move time 20.0)'
 movetime_best=$best
+# The same analysis on four threads.
+live threads 'go infinite' 'setoption name Threads value 4'
 
 # The program's files beside tarvo.exe: a folder holding it, the
 # repository's etc/ and a one-line white book, started from another working
