@@ -45,7 +45,7 @@ def play(args, tarvo_options, engine2, options2, pgn_name):
     if args.pgn_dir:
         argv += ["--pgn", os.path.join(args.pgn_dir, pgn_name)]
     match_args = match.parse_args(argv)
-    _, totals, faults = match.run_match(match_args)
+    _, totals, faults = match.run_match(match_args, header=False)
     return totals["wins"], totals["draws"], totals["losses"], faults[0], faults[1]
 
 
@@ -61,6 +61,18 @@ def fault_text(faults):
 def score_cells(w, d, l):
     score, elo, margin = match.elo_estimate(w, d, l)
     return f"{w}-{d}-{l}", f"{100 * score:.1f}%", match.format_elo(elo, margin)
+
+
+def fifty_percent_point(scores):
+    """The anchor's UCI_Elo at which full-strength Tarvo scores 50%: linear
+    between the two anchors whose scores lie on either side of it."""
+    scores = sorted(scores)
+    for (elo1, s1), (elo2, s2) in zip(scores, scores[1:]):
+        if s1 >= 0.5 >= s2 and s1 > s2:
+            point = elo1 + (elo2 - elo1) * (s1 - 0.5) / (s1 - s2)
+            return (f"Full strength scores 50% against the anchor at UCI_Elo {point:.0f} "
+                    f"(linear between {elo1} and {elo2}).")
+    return "Full strength scores 50% outside the anchors matched: match more of them."
 
 
 def row(cells):
@@ -118,19 +130,15 @@ def main(argv):
             print("\nFull strength against the anchor (Tarvo's wins-draws-losses; strength = anchor + difference):\n")
             row(["anchor UCI_Elo", "games", "W-D-L", "score", "Elo difference (95%)", "strength", "faults"])
             row(["---"] * 7)
-            weighted, weights = 0.0, 0.0
+            scores = []
             for elo in args.full_anchors:
                 w, d, l, mine, _ = play(args, [], anchor, level_options(elo) + ANCHOR_OPTIONS,
                                         f"full-anchor{elo}.pgn")
                 _, diff, margin = match.elo_estimate(w, d, l)
                 strength = "-" if math.isinf(diff) else f"{elo + diff:.0f}"
                 row([elo, w + d + l, *score_cells(w, d, l), strength, fault_text(mine)])
-                if not math.isinf(margin) and margin > 0:
-                    weighted += (elo + diff) / margin ** 2
-                    weights += 1 / margin ** 2
-            if weights:
-                print(f"\nFull strength on the anchor's scale: {weighted / weights:.0f} "
-                      f"+/- {1 / math.sqrt(weights):.0f} (the matches weighted by their margins)")
+                scores.append((elo, (w + 0.5 * d) / (w + d + l)))
+            print("\n" + fifty_percent_point(scores))
     except match.MatchError as error:
         print(f"calibrate.py: {error}", file=sys.stderr)
         return 1

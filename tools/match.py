@@ -460,15 +460,16 @@ def kill_live_processes():
                 p.kill()
 
 
-def run_match(args):
+def run_match(args, header=True):
     specs = [EngineSpec(args.engine1, args.dir1, args.options1), EngineSpec(args.engine2, args.dir2, args.options2)]
     openings = read_openings(args.openings)
     labels = [" ".join([probe(s)] + [n if v is None else f"{n}={v}" for n, v in s.options]) for s in specs]
     games = [Game(n + 1, openings[(n // 2) % len(openings)], n % 2, specs, args.tc) for n in range(args.games)]
     totals = {"wins": 0, "draws": 0, "losses": 0}
     faults = [dict.fromkeys(FAULTS, 0), dict.fromkeys(FAULTS, 0)]
-    print(f"Match: {labels[0]} against {labels[1]}, {args.games} games at {tc_text(args.tc)}, "
-          f"{args.concurrency} at once", flush=True)
+    if header:
+        print(f"Match: {labels[0]} against {labels[1]}, {args.games} games at {tc_text(args.tc)}, "
+              f"{args.concurrency} at once", flush=True)
     pool = ThreadPoolExecutor(max_workers=args.concurrency)
     try:
         futures = [pool.submit(g.play) for g in games]

@@ -25,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.environ.get("TARVO_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
 TOOLS = os.path.join(SOURCE_DIR, "tools")
 sys.path.insert(0, TOOLS)
+import calibrate  # noqa: E402
 import chess_rules  # noqa: E402
 import match  # noqa: E402
 from chess_rules import Position  # noqa: E402
@@ -154,6 +155,13 @@ class EloTest(unittest.TestCase):
         self.assertEqual(match.elo_estimate(5, 0, 0)[1], math.inf)
         self.assertEqual(match.elo_estimate(0, 0, 5)[1], -math.inf)
         self.assertEqual(match.elo_estimate(0, 0, 0), (None, None, None))
+
+    def test_fifty_percent_point_of_the_anchors(self):
+        # 60% at 1800 and 40% at 1900: halfway; the anchors' order does not matter.
+        self.assertIn("UCI_Elo 1850 (linear between 1800 and 1900)",
+                      calibrate.fifty_percent_point([(1900, 0.4), (2000, 0.2), (1800, 0.6)]))
+        self.assertIn("outside", calibrate.fifty_percent_point([(1800, 0.4), (1900, 0.3)]))
+        self.assertIn("outside", calibrate.fifty_percent_point([]))
 
     def test_time_controls(self):
         self.assertEqual(match.parse_tc("10+0.1"), (10000.0, 100.0))
