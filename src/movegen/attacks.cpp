@@ -52,10 +52,9 @@ constexpr auto delta_table = make_delta_table();
 // True when the slider on square `from` reaches s: every square between is empty.
 inline bool path_is_clear(int from, int s) {
     const int step = delta_table[s - from + DELTA_OFFSET].step;
-    const int* const target = &board[s];
-    const int* x = &board[from + step];
-    while (x != target && *x == EMPTY) x += step;
-    return x == target;
+    int x = from + step;
+    while (x != s && board[x] == EMPTY) x += step;
+    return x == s;
 }
 
 }  // namespace

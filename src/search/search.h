@@ -71,8 +71,11 @@ inline void take_back_tactical(const Move& m, int p) {
     unmake_tactical_move(m);
 }
 
-// Copies the child's line behind move m into the line of ply p.
-inline void update_pv(int p, const Move& m) {
+// Copies the child's line behind move m into the line of ply p. Out of
+// line: the rows of the thread's PV are addressed from the thread pointer,
+// and a node that raises alpha only now and then should not work out their
+// addresses on every visit.
+[[gnu::noinline]] inline void update_pv(int p, const Move& m) {
     PV[p][p] = m;
     for (int k = p + 1; k < pv_length[p + 1]; ++k) PV[p][k] = PV[p + 1][k];
     pv_length[p] = pv_length[p + 1];
