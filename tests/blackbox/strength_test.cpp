@@ -136,10 +136,11 @@ TEST(ConsoleLevel, FullStrengthAfterALevelSearchesAsDeepAsEver) {
 
 // The moves of a game of 30 plies that the engine plays with itself at the
 // console, at this level and seed.
-std::string self_played_game(int level, int seed) {
+std::string self_played_game(int level, int seed, int threads = 1) {
     TarvoDir dir;
     dir.set_key("show_board", "no");
     dir.set_key("strength_seed", std::to_string(seed));
+    dir.set_key("threads", std::to_string(threads));
     std::string script = "level " + std::to_string(level) + "\n";
     for (int i = 0; i < 30; ++i) script += "play\n";
     const RunResult r = dir.run(script + "game\nquit\n");
@@ -153,6 +154,12 @@ TEST(LevelChoices, AFixedSeedPlaysTheSameGameAndAnotherSeedAnother) {
     EXPECT_NE(first.find("\n30 "), std::string::npos) << first;
     EXPECT_EQ(self_played_game(800, 7), first);
     EXPECT_NE(self_played_game(800, 8), first);
+}
+
+// A level searches alone: helper threads would make its moves depend on
+// their timing.
+TEST(LevelChoices, ALevelPlaysTheSameWithThreads) {
+    EXPECT_EQ(self_played_game(1500, 5, 4), self_played_game(1500, 5, 1));
 }
 
 TEST(LevelChoices, WithoutASeedTwoRunsPlayDifferently) {
