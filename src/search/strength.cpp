@@ -285,5 +285,8 @@ void choose_level_move(Move& out) {
         const Candidate& chosen = draw_mistake(found, last_score, level);
         if (chosen.move.code != out.code) adopt_candidate(chosen, out);
     }
+    // A budget too small for the iterations that print (those from
+    // min_iterative_depth on) still shows the line of the move played.
+    if (!blind_game && last_thinking_move < 0 && counted_depth > 0) print_counted_line();
     search_ply = ply;
 }

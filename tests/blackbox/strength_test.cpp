@@ -212,6 +212,19 @@ TEST(LowLevel, ChoosesAmongTheSearchmovesAndShowsItsLine) {
     EXPECT_GT(played.size(), 1u) << "a low level always chose the same move";
 }
 
+// A budget that ends before the iterations that print still shows one
+// line, the move played's, as a GUI expects before the bestmove.
+TEST(LowLevel, ShowsTheLineOfTheMovePlayed) {
+    for (int level : {700, 1400}) {
+        TarvoDir dir;
+        const RunResult r = dir.run("uci\n" + LIMIT_ON + elo(level) + "position fen " + ITALIAN +
+                                    "\ngo wtime 60000 btime 60000\nquit\n");
+        const Thinking t = split_thinking(after_uciok(r.out), true);
+        ASSERT_FALSE(t.rows.empty()) << r.out;
+        EXPECT_EQ(first_move(t.rows.back().line), only_bestmove(r.out)) << r.out;
+    }
+}
+
 // With several lines asked for, a level shows them, numbered, as the full
 // engine does, and plays one of them.
 TEST(LowLevel, ShowsSeveralLines) {
