@@ -8,6 +8,7 @@
 #include "frontend/config.h"
 #include "frontend/platform.h"
 #include "movegen/movegen.h"
+#include "movegen/san.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -102,18 +103,6 @@ bool allowed_at_root(int code) {
     return false;
 }
 
-bool side_to_move_can_move() {
-    MoveList list;
-    const int n = generate_moves(list, false);
-    for (int i = 1; i <= n; ++i) {
-        make_move(list[i]);
-        const bool legal = move_is_legal(list[i]);
-        unmake_move(list[i]);
-        if (legal) return true;
-    }
-    return false;
-}
-
 // The legal root moves the search may play, at list[1..count].
 int allowed_root_moves(MoveList& list) {
     const int n = generate_moves(list, false);
@@ -131,7 +120,7 @@ int allowed_root_moves(MoveList& list) {
 Move mate_in_one(MoveList& list, int count) {
     for (int i = 1; i <= count; ++i) {
         make_move(list[i]);
-        const bool mate = is_attacked(king_square[active_color], active_color ^ 1) && !side_to_move_can_move();
+        const bool mate = is_attacked(king_square[active_color], active_color ^ 1) && !has_legal_move();
         unmake_move(list[i]);
         if (mate) return list[i];
     }
