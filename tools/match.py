@@ -69,7 +69,7 @@ live_processes = set()
 live_lock = threading.Lock()
 
 
-class EngineSpec:
+class EngineSetup:
     def __init__(self, command, directory, options):
         self.words = shlex.split(command)
         if not self.words:
@@ -96,16 +96,16 @@ class Engine:
     """One engine process, its output read by a thread into a queue of
     (arrival time, line); None for the line marks the end of its output."""
 
-    def __init__(self, spec):
-        self.spec = spec
-        self.name = spec.words[0]
+    def __init__(self, setup):
+        self.setup = setup
+        self.name = setup.words[0]
         self.lines = queue.Queue()
         try:
-            self.process = subprocess.Popen(spec.words, cwd=spec.directory, stdin=subprocess.PIPE,
+            self.process = subprocess.Popen(setup.words, cwd=setup.directory, stdin=subprocess.PIPE,
                                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                             bufsize=1, errors="replace")
         except OSError as error:
-            raise MatchError(f"cannot start {' '.join(spec.words)}: {error}")
+            raise MatchError(f"cannot start {' '.join(setup.words)}: {error}")
         with live_lock:
             live_processes.add(self.process)
         threading.Thread(target=self.read, daemon=True).start()
@@ -155,7 +155,7 @@ class Engine:
                 declared.add(line[12:].split(" type ")[0].strip())
             elif line == "uciok":
                 break
-        settings = list(self.spec.options)
+        settings = list(self.setup.options)
         # The engine's own book would repeat its openings: off, unless asked.
         if "OwnBook" in declared and all(n != "OwnBook" for n, _ in settings):
             settings.insert(0, ("OwnBook", "false"))
@@ -245,11 +245,11 @@ def game_end(position, history):
 class Game:
     """One game: engine index 0 or 1 plays white as `white`."""
 
-    def __init__(self, number, opening, white, specs, tc):
+    def __init__(self, number, opening, white, setups, tc):
         self.number = number
         self.opening = opening
         self.white = white
-        self.specs = specs
+        self.setups = setups
         self.tc = tc
         self.moves = []
         self.names = ["", ""]
@@ -261,7 +261,7 @@ class Game:
         engines = [None, None]
         try:
             for i in (0, 1):
-                engines[i] = Engine(self.specs[i])
+                engines[i] = Engine(self.setups[i])
             for i in (0, 1):
                 self.names[i] = engines[i].name
                 try:
@@ -440,15 +440,15 @@ def tc_text(tc):
     return f"{base / 1000:g}+{increment / 1000:g}"
 
 
-def probe(spec):
+def probe(setup):
     """The engine's name, from one start before the games: a wrong command,
     directory or option name ends the match before it begins."""
-    engine = Engine(spec)
+    engine = Engine(setup)
     try:
         engine.handshake()
         return engine.name
     except EngineFault as fault:
-        raise MatchError(f"{' '.join(spec.words)}: {fault.detail}")
+        raise MatchError(f"{' '.join(setup.words)}: {fault.detail}")
     finally:
         engine.close()
 
@@ -461,10 +461,10 @@ def kill_live_processes():
 
 
 def run_match(args, header=True):
-    specs = [EngineSpec(args.engine1, args.dir1, args.options1), EngineSpec(args.engine2, args.dir2, args.options2)]
+    setups = [EngineSetup(args.engine1, args.dir1, args.options1), EngineSetup(args.engine2, args.dir2, args.options2)]
     openings = read_openings(args.openings)
-    labels = [" ".join([probe(s)] + [n if v is None else f"{n}={v}" for n, v in s.options]) for s in specs]
-    games = [Game(n + 1, openings[(n // 2) % len(openings)], n % 2, specs, args.tc) for n in range(args.games)]
+    labels = [" ".join([probe(s)] + [n if v is None else f"{n}={v}" for n, v in s.options]) for s in setups]
+    games = [Game(n + 1, openings[(n // 2) % len(openings)], n % 2, setups, args.tc) for n in range(args.games)]
     totals = {"wins": 0, "draws": 0, "losses": 0}
     faults = [dict.fromkeys(FAULTS, 0), dict.fromkeys(FAULTS, 0)]
     if header:
