@@ -62,6 +62,13 @@ bool alpha_beta_must_stop() {
     return iterative_depth > min_iterative_depth && elapsed > time_plan.time_for_move && !take_time_extension();
 }
 
+// Polled every 16384 nodes by the quiescence nodes, which have no depth
+// bound: the hard limits alone.
+bool quiesce_must_stop() {
+    if (is_helper_thread) return helper_must_stop();
+    return hard_limit_reached(elapsed_ms());
+}
+
 void make_null_move() {
     active_color ^= 1;
     ++game_ply;
@@ -346,7 +353,7 @@ int quiesce(int alpha, int beta) {
     // The quiescence search has no depth bound, and a position crowded with
     // pieces that attack each other can keep it busy for long: the hard
     // limits are polled here too.
-    if ((nodes & 16383) == 0 && (is_helper_thread ? helper_must_stop() : hard_limit_reached(elapsed_ms()))) {
+    if ((nodes & 16383) == 0 && quiesce_must_stop()) {
         time_up = true;
         return 0;
     }

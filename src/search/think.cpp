@@ -112,14 +112,20 @@ RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook o
     return r;
 }
 
-// What the search's own line does with a new best root move besides
-// keeping its line: the ordering tables learn it, the time rules hear of a
-// drop of the score, the table stores it, and it is shown.
-void keep_new_best(const Move& m, int score, int depth) {
+// What every searching thread does with a new best root move besides
+// keeping its line: its ordering tables learn it, and the table stores it,
+// where the other threads find it.
+void learn_new_best(const Move& m, int score, int depth) {
     if (use_history) add_history(m, depth);
     if (use_killers) add_killer(1, m.code, score);
-    if (score < last_score - 50) score_dropped = true;
     if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
+}
+
+// The search's own line besides: the time rules hear of a drop of the
+// score, and the move is shown.
+void keep_new_best(const Move& m, int score, int depth) {
+    learn_new_best(m, score, depth);
+    if (score < last_score - 50) score_dropped = true;
     if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
 }
 
@@ -183,15 +189,6 @@ int search_root(int depth) {
 
 namespace {
 
-// What a helper does with a new best root move: its ordering tables learn
-// it, and the table stores it, where the main thread finds it. Nothing is
-// shown, and the time rules are the main thread's.
-void keep_helper_best(const Move& m, int score, int depth) {
-    if (use_history) add_history(m, depth);
-    if (use_killers) add_killer(1, m.code, score);
-    if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
-}
-
 // The helpers skip iterations in blocks of their own size and phase, so
 // that at any moment the threads spread over the next depths instead of all
 // searching the one the main thread searches. By helper number, the table
@@ -208,7 +205,8 @@ bool helper_skips(int helper_number, int depth) {
 
 // A helper's iterations: the root moves the search may play, searched as
 // the main thread's own line searches them, until the main thread stops it
-// or the deepest iteration is done. Nothing of the game is decided.
+// or the deepest iteration is done. Nothing is shown, nothing of the game
+// is decided, and the time rules are the main thread's.
 void helper_search(int helper_number) {
     reset_ordering();
     std::memset(PV, 0, sizeof PV);
@@ -217,7 +215,7 @@ void helper_search(int helper_number) {
         iterative_depth = d;
         time_up = false;
         follow_pv = use_pv;
-        search_root_moves(d, NO_CHOSEN_MOVES, keep_helper_best);
+        search_root_moves(d, NO_CHOSEN_MOVES, learn_new_best);
         if (time_up) return;
         reset_killer_scores();
     }
