@@ -122,7 +122,7 @@ void make_book(const char* line) {
 
 void announce_level() {
     if (level_in_force())
-        print_msg(true, "\n   %s plays at the level of %d Elo.\n", PROGRAM_NAME, strength_elo);
+        print_msg(true, "\n   %s plays at the level of %d Elo.\n", PROGRAM_NAME, clamp_level_elo(strength_elo));
     else
         print_msg(true, "\n   %s plays at full strength.\n", PROGRAM_NAME);
 }
@@ -136,13 +136,12 @@ void set_console_level(const char* line) {
         announce_level();
         return;
     }
-    bool digits = *arg != '\0' && std::strlen(arg) < 7;
-    for (const char* c = arg; *c && digits; ++c) digits = std::isdigit(static_cast<unsigned char>(*c)) != 0;
-    if (!digits || parse_int(arg) < LEVEL_ELO_MIN) {
+    int elo = 0;
+    if (!read_number(arg, elo) || elo < LEVEL_ELO_MIN) {
         print_msg(true, "\n   ERROR : level <%d..%d> or level off\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX);
         return;
     }
-    set_level(parse_int(arg));
+    set_level(elo);
     announce_level();
 }
 
@@ -154,18 +153,6 @@ void new_console_game() {
     draw_board(show_board);
 }
 
-// Digits alone, blanks after them allowed (parse_int keeps a long number
-// within the int range).
-bool whole_number(const char* text, int& value) {
-    const char* q = text;
-    while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
-    if (q == text) return false;
-    while (*q == ' ') ++q;
-    if (*q != '\0') return false;
-    value = parse_int(text);
-    return true;
-}
-
 // "new960 [n]": Chess960 start position n, or a random one.
 void new_console_chess960_game(const char* argument) {
     while (*argument == ' ') ++argument;
@@ -174,7 +161,7 @@ void new_console_chess960_game(const char* argument) {
         static std::mt19937 random_numbers(static_cast<unsigned>(std::time(nullptr)) ^
                                            static_cast<unsigned>(std::clock()));
         n = static_cast<int>(random_numbers() % 960);
-    } else if (!whole_number(argument, n)) {
+    } else if (!read_number(argument, n)) {
         n = -1;
     }
     if (!new_chess960_game(n)) {
@@ -228,10 +215,11 @@ void print_config() {
     print_msg(true, "   Openings book        %s\n", yes_no(use_book));
     print_msg(true, "     Log informations     %3s", yes_no(use_log));
     print_msg(true, "   Time in console mode %d s\n", time_in_console_mode / 1000);
-    // Shown when the search is not the main thread's alone.
+    // Shown when not at their defaults.
+    if (chess960) print_msg(true, "     Chess960             yes\n");
     if (clamp_threads(threads) > 1) print_msg(true, "     Threads              %3d\n", clamp_threads(threads));
     // Only a limited strength is shown: at full strength the printout is as it always was.
-    if (level_in_force()) print_msg(true, "     Playing strength     %d Elo\n", strength_elo);
+    if (level_in_force()) print_msg(true, "     Playing strength     %d Elo\n", clamp_level_elo(strength_elo));
 }
 
 bool console_command(const char* line) {

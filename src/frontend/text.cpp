@@ -56,6 +56,19 @@ int parse_int(const char* text) {
     return static_cast<int>(value);
 }
 
+bool read_number(const char* text, int& value) {
+    const char* q = *text == '-' ? text + 1 : text;
+    const char* digits = q;
+    while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
+    if (q == digits) return false;
+    while (*q == ' ') ++q;
+    if (*q != '\0') return false;
+    const int64_t v = parse_int64(text);
+    if (v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
 bool starts_with(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }

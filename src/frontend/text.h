@@ -22,6 +22,11 @@ int parse_int(const char* text);
 // The same, clamped to the range of 64 bits (node counts).
 int64_t parse_int64(const char* text);
 
+// A number as a person or a GUI writes it: an optional minus sign and
+// digits, blanks after them allowed, within the int range. False for
+// anything else, value then unchanged.
+bool read_number(const char* text, int& value);
+
 // True when text begins with prefix.
 bool starts_with(const char* text, const char* prefix);
 

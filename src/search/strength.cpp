@@ -94,28 +94,6 @@ uint64_t search_budget = 0;
 uint64_t given_node_limit = NO_NODE_LIMIT;
 int given_depth = 0;
 
-// A root move the search may play ("go searchmoves").
-bool allowed_at_root(int code) {
-    const int listed = search_limits.searchmoves_count;
-    if (listed == 0) return true;
-    for (int k = 0; k < listed; ++k)
-        if (search_limits.searchmoves[k] == code) return true;
-    return false;
-}
-
-// The legal root moves the search may play, at list[1..count].
-int allowed_root_moves(MoveList& list) {
-    const int n = generate_moves(list, false);
-    int count = 0;
-    for (int i = 1; i <= n; ++i) {
-        make_move(list[i]);
-        const bool legal = move_is_legal(list[i]);
-        unmake_move(list[i]);
-        if (legal && allowed_at_root(list[i].code)) list[++count] = list[i];
-    }
-    return count;
-}
-
 // A move that mates at once, or the empty move.
 Move mate_in_one(MoveList& list, int count) {
     for (int i = 1; i <= count; ++i) {
@@ -214,6 +192,8 @@ void adopt_candidate(const Candidate& c, Move& out) {
 
 bool level_in_force() { return strength_elo > 0 && strength_elo < LEVEL_ELO_MAX; }
 
+bool strength_limited() { return strength_elo > 0; }
+
 int clamp_level_elo(int elo) { return elo < LEVEL_ELO_MIN ? LEVEL_ELO_MIN : elo > LEVEL_ELO_MAX ? LEVEL_ELO_MAX : elo; }
 
 int uci_elo_shown() {
@@ -255,7 +235,7 @@ void choose_level_move(Move& out) {
     const int ply = search_ply;
     search_ply = 1;
     MoveList list;
-    const int count = allowed_root_moves(list);
+    const int count = legal_root_moves(list);
     const Move mate = mate_in_one(list, count);
     const Level level = level_of(clamp_level_elo(strength_elo));
     if (mate.code != 0) {

@@ -34,6 +34,9 @@ extern int uci_elo;
 
 // A level weakens the play.
 bool level_in_force();
+// UCI_LimitStrength is on: a level is set, perhaps one from which nothing
+// is weakened any more (LEVEL_ELO_MAX and up).
+bool strength_limited();
 // The value "uci" shows for UCI_Elo: the option's, else the level of the
 // configuration, else LEVEL_ELO_DEFAULT.
 int uci_elo_shown();

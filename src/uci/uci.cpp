@@ -42,8 +42,9 @@ void uci_identify() {
     print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
     if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
     print_msg(true, "option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
-    print_msg(true, "option name UCI_Chess960 type check default false\n");
-    print_msg(true, "option name UCI_LimitStrength type check default %s\n", level_in_force() ? "true" : "false");
+    // A console game of Chess960 ("new960") goes on in UCI mode: the option says so.
+    print_msg(true, "option name UCI_Chess960 type check default %s\n", chess960 ? "true" : "false");
+    print_msg(true, "option name UCI_LimitStrength type check default %s\n", strength_limited() ? "true" : "false");
     print_msg(true, "option name UCI_Elo type spin default %d min %d max %d\n", uci_elo_shown(), LEVEL_ELO_MIN,
               LEVEL_ELO_MAX);
     print_msg(true, "option name Move Overhead type spin default %d min 0 max %d\n", move_overhead,
@@ -184,14 +185,16 @@ void uci_setoption(const char* line) {
             set_check(on, words[1]);
             set_chess960(on);
         } else if (limit) {
-            bool on = level_in_force();
+            bool on = strength_limited();
             set_check(on, words[1]);
-            if (on != level_in_force()) limit_strength(on);
+            if (on != strength_limited()) limit_strength(on);
         } else if (elo) {
-            set_uci_elo(parse_int(words[1]));
+            // A value that is no number changes nothing, as for a check option.
+            int n = 0;
+            if (read_number(words[1], n)) set_uci_elo(n);
         } else if (overhead) {
-            const int n = parse_int(words[1]);
-            move_overhead = n < 0 ? 0 : n > MOVE_OVERHEAD_MAX ? MOVE_OVERHEAD_MAX : n;
+            int n = 0;
+            if (read_number(words[1], n)) move_overhead = n < 0 ? 0 : n > MOVE_OVERHEAD_MAX ? MOVE_OVERHEAD_MAX : n;
         } else {
             const int n = parse_int(words[1]);
             multi_pv = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"level 50", LEVEL_USAGE}, LevelCase{"level 599", LEVEL_USAGE},
                     LevelCase{"level -1200", LEVEL_USAGE}, LevelCase{"level 12x", LEVEL_USAGE},
                     LevelCase{"level", LEVEL_USAGE}, LevelCase{"level ", LEVEL_USAGE},
-                    LevelCase{"level 99999999999", LEVEL_USAGE}));
+                    LevelCase{"level 99999999999", LEVEL_USAGE},
+                    LevelCase{"level 1500 ", "\n   Tarvo plays at the level of 1500 Elo.\n"}));
 
 // The printout shows a limited strength, and nothing at full strength.
 TEST(ConsoleLevel, TheConfigurationShowsALimitedStrength) {
@@ -101,6 +102,61 @@ TEST(ConsoleLevel, TheConfigurationShowsALimitedStrength) {
                          "     Playing strength     1350 Elo\n" + PROMPT + FULL_STRENGTH + PROMPT + plain + PROMPT +
                          CONSOLE_END);
 }
+
+// A level below the scale in the configuration is the lowest level, and is
+// shown as that.
+TEST(ConsoleLevel, AConfiguredLevelBelowTheScaleIsTheLowest) {
+    TarvoDir dir;
+    dir.set_key("strength_elo", "50");
+    const RunResult r = dir.run("config\nuci\nquit\n");
+    EXPECT_NE(r.out.find("     Playing strength     600 Elo\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("option name UCI_Elo type spin default 600 min 600 max 1900\n"), std::string::npos) << r.out;
+}
+
+// The search test searches at full strength, and the level typed before it
+// is in force after it.
+TEST(ConsoleLevel, TheSearchTestKeepsTheLevel) {
+    TarvoDir dir;
+    const RunResult r = dir.run("level 1200\nS 3\nconfig\nquit\n");
+    EXPECT_NE(r.out.find("     Playing strength     1200 Elo\n"), std::string::npos) << r.out;
+}
+
+// The switch and the Elo are two options, whatever the Elo: the top of the
+// scale with the switch on is still switched off by "false", and a value
+// that is no number changes nothing.
+struct OptionStateCase {
+    const char* name;
+    std::string lines;
+    const char* limit;     // UCI_LimitStrength as "uci" then shows it
+    int elo;               // UCI_Elo
+    int overhead;          // Move Overhead
+    bool level_shown;      // the console's printout shows a level
+};
+
+class StrengthOptionState : public testing::TestWithParam<OptionStateCase> {};
+
+TEST_P(StrengthOptionState, IsWhatTheGuiSet) {
+    const OptionStateCase& c = GetParam();
+    TarvoDir dir;
+    const RunResult r = dir.run(c.lines + "uci\nconfig\nquit\n");
+    const std::string expected = std::string("option name UCI_LimitStrength type check default ") + c.limit +
+                                 "\noption name UCI_Elo type spin default " + std::to_string(c.elo) +
+                                 " min 600 max 1900\noption name Move Overhead type spin default " +
+                                 std::to_string(c.overhead) + " min 0 max 5000\n";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Playing strength") != std::string::npos, c.level_shown) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, StrengthOptionState,
+    testing::Values(
+        OptionStateCase{"TopOfTheScaleSwitchedOff", LIMIT_ON + elo(1900) +
+                        "setoption name UCI_LimitStrength value false\n" + elo(700), "false", 700, 0, false},
+        OptionStateCase{"AboveTheScaleThenOn", elo(99999) + LIMIT_ON, "true", 1900, 0, false},
+        OptionStateCase{"NoNumberChangesNothing", LIMIT_ON + "setoption name UCI_Elo value abc\n" +
+                        "setoption name Move Overhead value x\n", "true", 1500, 0, true},
+        OptionStateCase{"Overhead", "setoption name Move Overhead value 100\n", "false", 1500, 100, false}),
+    [](const testing::TestParamInfo<OptionStateCase>& info) { return std::string(info.param.name); });
 
 // A level of the configuration or of the console is what "uci" offers.
 TEST(ConsoleLevel, TheLevelSetIsTheOptionsDefault) {
