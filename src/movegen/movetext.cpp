@@ -28,14 +28,13 @@ bool parse_move(const char* text, int& code) {
     }
 }
 
-// A castling is the king's move to its target, or in Chess960 the king
-// taking its own rook (on its square in this game).
+// A castling is written as its code names it: the king's move to its
+// target, or in Chess960 the king taking its own rook (castle_code_square).
 void move_to_text(const Move& m, char* out) {
     static constexpr char letters[6] = {'\0', '\0', 'n', 'b', 'r', 'q'};
     const char promo = m.promotion >= KNIGHT && m.promotion <= QUEEN ? letters[m.promotion] : '\0';
     int to = m.to;
-    if (chess960 && is_castling(m.kind))
-        to = castle_rook_square[castle_index(square_rank[m.from] == 1 ? WHITE : BLACK, m.kind)];
+    if (is_castling(m.kind)) to = castle_code_square[castle_index(square_rank[m.from] == 1 ? WHITE : BLACK, m.kind)];
     out[0] = static_cast<char>('a' + square_file[m.from] - 1);
     out[1] = static_cast<char>('0' + square_rank[m.from]);
     out[2] = static_cast<char>('a' + square_file[to] - 1);

@@ -182,7 +182,7 @@ int san_matches(const SanMove& san, Move* list) {
         const Move& m = generated[i];
         const int fields = pack(board[m.from] & 7, square_file[m.from], square_rank[m.from], square_file[m.to],
                                 square_rank[m.to], m.promotion);
-        const bool castling = m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG;
+        const bool castling = is_castling(m.kind);
         bool fits = (fields & mask) == pattern && !(san.step_only && castling);
         // In Chess960 a castling is named by its O-O or O-O-O alone, which
         // name nothing else: a king's step to g1 and the castling that ends

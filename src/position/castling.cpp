@@ -21,8 +21,16 @@ void add_span(int* list, int& count, int a, int b, int king, int rook) {
     }
 }
 
+// A castling is named by the king's target in standard chess, by the
+// rook's square in Chess960, and by the rook's square too when its king and
+// rook did not start on the standard squares (a Chess960 position when the
+// setting is switched off): the king's target could then be a king step.
 void set_code_squares() {
-    for (int i = 0; i < 4; ++i) castle_code_square[i] = chess960 ? castle_rook_square[i] : castle_king_target[i];
+    for (int i = 0; i < 4; ++i) {
+        const bool standard = castle_rook_square[i] == standard_castle_rook[i] &&
+                              castle_safe_squares[i][0] == square_of(5, i < 2 ? 1 : 8);
+        castle_code_square[i] = chess960 || !standard ? castle_rook_square[i] : castle_king_target[i];
+    }
 }
 
 }  // namespace

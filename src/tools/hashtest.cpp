@@ -123,8 +123,8 @@ void hash_test() {
     print_msg(true, "   (File of games : %s)\n", pgn_games_file_path);
     std::fputs("\n   Each point equal 100 games, a line 5000 games.\n   ", stdout);
 
-    // The LAN games file is standard chess, in a Chess960 session too.
-    const bool was_chess960 = chess960;
+    // The LAN games file is standard chess, in a Chess960 session too: the
+    // test ends in standard chess, with its start position.
     set_chess960(false);
     static HashTestRun run;
     run.out = out;
@@ -141,7 +141,6 @@ void hash_test() {
         test_game(run, line, newline);
     }
     std::fputs("\n", stdout);
-    set_chess960(was_chess960);
     std::fclose(in);
     // A failed write leaves the stream's error indicator set: one test
     // before the close covers every block of the run.

@@ -204,8 +204,8 @@ void convert_pgn_games(const char* output_path, int max_ply) {
         return;
     }
     // The games, the LAN file and the books are standard chess, and so is
-    // their move text in a Chess960 session too.
-    const bool was_chess960 = chess960;
+    // their move text in a Chess960 session too; the conversion ends with
+    // the start position of standard chess, as "new" does.
     set_chess960(false);
     print_msg(true, "\n   The initial position will be set on the board.\n");
     print_msg(true, "\n   Games are read from file %s", pgn_games_file_path);
@@ -238,7 +238,6 @@ void convert_pgn_games(const char* output_path, int max_ply) {
         if (filter.feed(ch, g)) writing = end_of_game(c, g);
     }
     new_game();
-    set_chess960(was_chess960);
     std::fclose(in);
     const bool closed = std::fclose(out) == 0;
     if (!writing || !closed) print_msg(true, CANT_WRITE_OUTPUT, PROGRAM_NAME, output_path);

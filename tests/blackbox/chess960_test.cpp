@@ -117,6 +117,21 @@ TEST_F(Chess960Console, SavedFromPosition518AndBackToStandardChess) {
         << pgn;
 }
 
+// A console game of Chess960 goes on in UCI mode, and the option says so;
+// the PGN conversion, like "new", ends in standard chess, where the
+// castling is the king's move.
+TEST_F(Chess960Console, TheSettingIsWhatTheOptionSaysAndEndsWithTheConversion) {
+    const RunResult on = dir.run("new960 5\nuci\nquit\n");
+    EXPECT_NE(on.out.find("option name UCI_Chess960 type check default true\n"), std::string::npos) << on.out;
+    dir.write_file("etc/games.pgn", "1. e4 e5 2. Nf3 Nc6 1-0\n");
+    dir.set_key("pgn_games_file_path", "etc/games.pgn");
+    dir.set_key("lan_games_file_path", "log/games.lan");
+    const RunResult r = dir.run("new960 5\npgn\nforce\nposition fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\ne1g1\ngame\n"
+                                "uci\nquit\n");
+    EXPECT_NE(r.out.find(P + "\n 1 e1-g1 \n" + P), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("option name UCI_Chess960 type check default false\n"), std::string::npos) << r.out;
+}
+
 // The diagnostics on a Chess960 position: the legal moves with the
 // castlings in the GUI's form, and the perft walk.
 TEST_F(Chess960Console, DiagnosticsOnAChess960Position) {

@@ -176,9 +176,15 @@ TEST_F(Chess960Test, CastlingIsTheKingTakingItsRook) {
     ASSERT_TRUE(read_san("Kg1", SanText::LINE, typed));
     ASSERT_EQ(san_matches(typed, found), 1);
     EXPECT_EQ(found[1].code, step.code);
-    // The setting names the same castling the standard way when it is off.
+    // With the setting switched off, a castling from other than the
+    // standard squares keeps the rook's square in its text and code: the
+    // king's target would name the king's step too.
     set_chess960(false);
-    EXPECT_EQ(text_of(castling), "f1g1");
+    const Move castling_off = legal_move("f1h1");
+    EXPECT_EQ(castling_off.kind, CASTLE_SHORT);
+    EXPECT_EQ(text_of(castling_off), "f1h1");
+    EXPECT_EQ(legal_move("f1g1").kind, NORMAL);
+    EXPECT_NE(castling_off.code, step.code);
 }
 
 // The king must not be in check, cross an attacked square or end in check;
