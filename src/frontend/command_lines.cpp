@@ -17,10 +17,10 @@ namespace {
 // Lines read during a search, to be handled after its bestmove, in order.
 // The store grows as lines come (at the search's look at the input, never
 // in its own work), up to KEPT_BYTES_MOST bytes: a GUI never sends so much
-// during one search. Beyond that an analysis ends as on "stop" (a "stop"
-// behind the kept lines could otherwise never be read) and a timed search
-// reads no more; the rest of the input then waits on standard input,
-// behind these.
+// during one search. Beyond that the search ends as on "stop", an analysis
+// and a timed search alike (a "stop" behind the kept lines could otherwise
+// not be read until the search ends by itself); the rest of the input then
+// waits on standard input, behind these.
 struct KeptLine {
     std::string text;
     bool too_long;
@@ -134,11 +134,12 @@ bool poll_search_input() {
             case SearchRead::ANSWERED:
             case SearchRead::PONDERHIT: break;
             case SearchRead::STOP: search_told_to_stop = true; return true;
-            // The end of the input, or a full store, ends an analysis (the
-            // main loop then meets the end and ends the program); a timed
-            // search goes on to its move.
+            // A full store ends every search as "stop" does.
+            case SearchRead::STORE_FULL: search_told_to_stop = true; return true;
+            // The end of the input ends an analysis (the main loop then
+            // meets the end and ends the program); a timed search goes on
+            // to its move.
             case SearchRead::END_OF_INPUT:
-            case SearchRead::STORE_FULL:
                 if (!search_waits_for_stop()) return false;
                 search_told_to_stop = true;
                 return true;

@@ -73,6 +73,8 @@ bool is_absolute(const char* path) {
     return path[0] == '/';
 }
 
+constexpr size_t FILE_NAME_ROOM = 256;
+
 // The user's folder for the files a program keeps of its runs:
 // $XDG_STATE_HOME/tarvo when that is an absolute path (a relative one does
 // not count), else ~/.local/state/tarvo; false without a home.
@@ -87,16 +89,19 @@ bool find_user_folder(char* folder, size_t cap) {
     size_t length = std::strlen(state);
     while (length > 1 && state[length - 1] == '/') --length;
     const int n = std::snprintf(folder, cap, "%.*s%s", static_cast<int>(length), state, below);
-    return n > 0 && static_cast<size_t>(n) < cap;
+    // Room left for the name of any file written there.
+    return n > 0 && static_cast<size_t>(n) + FILE_NAME_ROOM < cap;
 }
 
 // The folder is there to be written to, or can be made: the nearest folder
-// above it that is there can be written to.
+// above it that is there can be written to, and nothing on the way down is
+// a file.
 bool can_hold_files(const char* folder) {
     char path[PATH_SIZE];
     copy_text(path, sizeof path, folder);
     for (;;) {
         if (is_directory(path)) return is_writable_directory(path);
+        if (path_exists(path)) return false;
         if (!cut_last_name(path)) return false;
         if (path[0] == '\0') return is_writable_directory("/");
     }

@@ -48,6 +48,8 @@ bool is_directory(const char* path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool path_exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
 bool is_writable_directory(const char* path) {
     const DWORD a = GetFileAttributesA(path);
     return is_directory(path) && (a & FILE_ATTRIBUTE_READONLY) == 0;
@@ -165,6 +167,11 @@ bool program_location(char* path, size_t cap) {
 bool is_directory(const char* path) {
     struct stat s {};
     return stat(path, &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+bool path_exists(const char* path) {
+    struct stat s {};
+    return stat(path, &s) == 0;
 }
 
 bool is_writable_directory(const char* path) { return is_directory(path) && access(path, W_OK | X_OK) == 0; }

@@ -41,6 +41,8 @@ bool program_location(char* path, size_t cap);
 // The path names an existing directory (writable: one the program may
 // create files in).
 bool is_directory(const char* path);
+// Something (a file, a folder, ...) has the path.
+bool path_exists(const char* path);
 bool is_writable_directory(const char* path);
 // The path names a file that can be opened for reading.
 bool is_readable_file(const char* path);

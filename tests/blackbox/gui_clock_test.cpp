@@ -236,6 +236,28 @@ INSTANTIATE_TEST_SUITE_P(Searches, CrowdedInput,
                                            CrowdCase{"Ponder", "go ponder wtime 3600000 btime 3600000", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// More lines than the store keeps (64 MB of them) end a timed search as
+// "stop" does: the bestmove comes at once, and the lines behind, read after
+// it, are answered in their order.
+TEST(CrowdedInput, AFullStoreEndsATimedSearch) {
+    TarvoDir dir;
+    LiveEngine engine(dir);
+    ASSERT_TRUE(engine.start());
+    engine.send(std::string("position fen ") + QUEENS_GAMBIT);
+    const auto started = std::chrono::steady_clock::now();
+    engine.send("go movetime 60000");
+    ASSERT_TRUE(engine.wait_for("info depth ", 20000)) << "no thinking line";
+    const std::string filler = "debug " + std::string(4000, 'x');
+    for (int i = 0; i < 17000; ++i) engine.send(filler);
+    engine.send("isready");
+    const auto best = engine.wait_for("bestmove ", 30000);
+    ASSERT_TRUE(best) << "no bestmove";
+    EXPECT_LT(ms_since(started), 30000);
+    EXPECT_TRUE(engine.seen_starting("readyok").empty()) << "isready before the lines kept ahead of it";
+    ASSERT_TRUE(engine.wait_for("readyok", 30000));
+    EXPECT_EQ(engine.quit(), 0);
+}
+
 // Nor do they hide the "quit" that ends an analysis at once.
 TEST(CrowdedInput, HidesNoQuitOfAnAnalysis) {
     TarvoDir dir;

@@ -637,6 +637,24 @@ const UserFolderCase USER_FOLDER_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Installed, InstalledUserFolder, ::testing::ValuesIn(USER_FOLDER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A state folder that cannot be had (a file on its way, a path with no room
+// for the names of the files below it) is no folder for the program: the
+// log is off, as without any folder, and the program goes on.
+TEST_F(Installed, AStateFolderThatCannotBeHadLeavesTheLogOff) {
+    write(work.path() + "/afile", "not a folder\n");
+    const std::string data = prefix + "/share/tarvo/";
+    std::string config = work.read_file("prefix/share/tarvo/etc/config_file.txt");
+    config = std::regex_replace(config, std::regex("\nuse_log no\n"), "\nuse_log yes\n");
+    write(data + "etc/config_file.txt", config);
+    for (const std::string& state : {work.path() + "/afile", work.path() + "/" + std::string(4000, 'x')}) {
+        environment = "HOME='" + work.path() + "/home' XDG_STATE_HOME='" + state + "'";
+        const RunResult r = run("no board\nforce\ne4\nquit\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("WARNING : Tarvo has no log folder"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("writes its"), std::string::npos) << r.out;
+    }
+}
+
 // The help and configuration files that are neither in the working
 // directory nor in the data folder: the errors name the installed paths.
 TEST_F(Installed, NamesTheInstalledPathsItTried) {
