@@ -88,6 +88,9 @@ int quiesce(int alpha, int beta);
 // in PV[1]; it also records the game's end in result, shows each new best
 // move and judges a stopped iteration.
 int search_root(int depth);
+// The legal root moves the search may play (those of "go searchmoves",
+// every legal move without it), in generation order at list[1..count].
+int legal_root_moves(Move* list);
 void think(Move& out);
 // The search of a helper thread (number 1 and up), on the position it has
 // set up: iteration after iteration until the main thread stops it.

@@ -164,6 +164,18 @@ int record_game_end(const RootResult& r, bool repeated) {
 
 }  // namespace
 
+int legal_root_moves(Move* list) {
+    const int n = keep_allowed_root_moves(list, generate_moves(list, false), NO_CHOSEN_MOVES);
+    int legal = 0;
+    for (int i = 1; i <= n; ++i) {
+        make_move(list[i]);
+        const bool ok = move_is_legal(list[i]);
+        unmake_move(list[i]);
+        if (ok) list[++legal] = list[i];
+    }
+    return legal;
+}
+
 // The search's own line: besides the root search of the line it records
 // the game's end, keeps and shows each new best move, judges a stopped
 // iteration, and ends the deepening at a single legal move.
@@ -308,14 +320,7 @@ namespace {
 // play), or the empty move.
 Move first_legal_move() {
     MoveList list;
-    const int n = keep_allowed_root_moves(list, generate_moves(list, false), NO_CHOSEN_MOVES);
-    for (int i = 1; i <= n; ++i) {
-        make_move(list[i]);
-        const bool legal = move_is_legal(list[i]);
-        unmake_move(list[i]);
-        if (legal) return list[i];
-    }
-    return Move{};
+    return legal_root_moves(list) > 0 ? list[1] : Move{};
 }
 
 void keep_counted_line(int depth) {

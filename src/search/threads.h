@@ -27,8 +27,10 @@
 // results (counted_line, last_score, ...) and searches the further lines.
 // Shared and read only during a search: the settings, search_limits, the
 // hash keys, computer_color, and the castling tables of the position set up
-// (castle_rook_square and the others, which no move changes). Shared and written by every thread: the
-// transposition table (whose slots are atomic) and the records of this file.
+// (castle_rook_square and the others: written when a position is set up or
+// UCI_Chess960 is switched, between searches, never by a move). Shared and
+// written by every thread: the transposition table (whose slots are atomic)
+// and the records of this file.
 #pragma once
 
 #include <cstdint>

@@ -51,13 +51,16 @@ void search_test(const char* line) {
     // diagnostics do: on the processor clock, not the wall clock of play.
     search_clock_kind = ClockKind::PROCESS;
     time_plan.start_time = read_clock();
-    // The test measures the whole search, whatever level the engine plays
-    // at; the configuration read after it sets the level again.
+    // The test measures the whole search of one thread, whatever level and
+    // threads the engine plays with; both come back for the configuration
+    // read after it, which sets what the file gives.
+    const int level = strength_elo;
     strength_elo = 0;
-    Move best;
     search_with_helpers = false;
+    Move best;
     think(best);
     search_with_helpers = true;
+    strength_elo = level;
     read_config_file();
     if (use_ttable && !ttable && !tt_allocate()) quit_without_table();
     print_search_timing();
