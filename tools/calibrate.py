@@ -20,6 +20,7 @@ It prints one Markdown table per series, as the README shows them.
 import argparse
 import math
 import os
+import signal
 import shutil
 import sys
 
@@ -45,6 +46,7 @@ def play(args, tarvo_options, engine2, options2, pgn_name):
     if args.pgn_dir:
         argv += ["--pgn", os.path.join(args.pgn_dir, pgn_name)]
     match_args = match.parse_args(argv)
+    # An interrupt ends the calibration: a partial match is no row of it.
     _, totals, faults = match.run_match(match_args, header=False)
     return totals["wins"], totals["draws"], totals["losses"], faults[0], faults[1]
 
@@ -98,6 +100,8 @@ def main(argv):
     parser.add_argument("--openings", default=match.DEFAULT_OPENINGS, help="openings file")
     parser.add_argument("--pgn-dir", help="folder the games of each match are written to, one PGN file a match")
     args = parser.parse_args(argv)
+    # SIGTERM ends the calibration as an interrupt does, with the engines killed.
+    signal.signal(signal.SIGTERM, match.stop_on_terminate)
     anchor = args.anchor or find_stockfish()
     if (args.levels or args.full_anchors) and not anchor:
         parser.error("no stockfish found: give --anchor")
@@ -141,6 +145,9 @@ def main(argv):
             print("\n" + fifty_percent_point(scores))
     except match.MatchError as error:
         print(f"calibrate.py: {error}", file=sys.stderr)
+        return 1
+    except match.MatchInterrupted:
+        print("calibrate.py: interrupted; the rows above are the matches finished", file=sys.stderr)
         return 1
     finally:
         match.kill_live_processes()

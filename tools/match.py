@@ -460,7 +460,26 @@ def kill_live_processes():
                 p.kill()
 
 
+class MatchInterrupted(Exception):
+    """An interrupt ended the match: the totals of the games finished so far."""
+
+    def __init__(self, labels, totals, faults):
+        super().__init__("interrupted")
+        self.result = (labels, totals, faults)
+
+
+def open_pgn(path):
+    """The PGN file, opened for appending before the first game: a file that
+    cannot be written ends the match before it starts."""
+    try:
+        return open(path, "a", encoding="utf-8")
+    except OSError as error:
+        raise MatchError(f"cannot write the games to {path}: {error}") from error
+
+
 def run_match(args, header=True):
+    """(labels, totals, faults) of the whole match; MatchInterrupted with the
+    games finished so far when an interrupt (or SIGTERM) ends it."""
     setups = [EngineSetup(args.engine1, args.dir1, args.options1), EngineSetup(args.engine2, args.dir2, args.options2)]
     openings = read_openings(args.openings)
     labels = [" ".join([probe(s)] + [n if v is None else f"{n}={v}" for n, v in s.options]) for s in setups]
@@ -470,7 +489,9 @@ def run_match(args, header=True):
     if header:
         print(f"Match: {labels[0]} against {labels[1]}, {args.games} games at {tc_text(args.tc)}, "
               f"{args.concurrency} at once", flush=True)
+    pgn = open_pgn(args.pgn) if args.pgn else None
     pool = ThreadPoolExecutor(max_workers=args.concurrency)
+    interrupted = False
     try:
         futures = [pool.submit(g.play) for g in games]
         for done, future in enumerate(as_completed(futures), 1):
@@ -479,9 +500,12 @@ def run_match(args, header=True):
             totals["wins" if score == 1 else "losses" if score == 0 else "draws"] += 1
             if game.fault:
                 faults[game.fault[0]][game.fault[1]] += 1
-            if args.pgn:
-                with open(args.pgn, "a", encoding="utf-8") as f:
-                    f.write(game.pgn(tc_text(args.tc)))
+            if pgn:
+                try:
+                    pgn.write(game.pgn(tc_text(args.tc)))
+                    pgn.flush()
+                except OSError as error:
+                    raise MatchError(f"cannot write the games to {args.pgn}: {error}") from error
             if not args.quiet:
                 first = "white" if game.white == 0 else "black"
                 print(f"Game {game.number} ({done}/{args.games}), engine 1 {first}: {game.result} "
@@ -493,8 +517,13 @@ def run_match(args, header=True):
         if isinstance(stop, MatchError):
             raise
         print("Match interrupted: the games finished so far", flush=True)
+        interrupted = True
     finally:
         pool.shutdown(wait=True, cancel_futures=True)
+        if pgn:
+            pgn.close()
+    if interrupted:
+        raise MatchInterrupted(labels, totals, faults)
     return labels, totals, faults
 
 
@@ -503,8 +532,11 @@ def report(labels, totals, faults):
     score, elo, margin = elo_estimate(w, d, l)
     print(f"Engine 1: {labels[0]}")
     print(f"Engine 2: {labels[1]}")
-    print(f"Engine 1: {w} wins, {d} draws, {l} losses in {w + d + l} games, score {100 * score:.1f}%")
-    print(f"Elo difference of engine 1: {format_elo(elo, margin)} (95%, from the per-game score variance)")
+    if score is None:
+        print("Engine 1: no game finished")
+    else:
+        print(f"Engine 1: {w} wins, {d} draws, {l} losses in {w + d + l} games, score {100 * score:.1f}%")
+        print(f"Elo difference of engine 1: {format_elo(elo, margin)} (95%, from the per-game score variance)")
     for i in (0, 1):
         counts = ", ".join(f"{FAULT_NAMES[k]} {faults[i][k]}" for k in FAULTS)
         print(f"Faults of engine {i + 1}: {counts}")
@@ -521,6 +553,8 @@ def main(argv):
     signal.signal(signal.SIGTERM, stop_on_terminate)
     try:
         labels, totals, faults = run_match(args)
+    except MatchInterrupted as stop:
+        labels, totals, faults = stop.result
     except MatchError as error:
         print(f"match.py: {error}", file=sys.stderr)
         return 1
