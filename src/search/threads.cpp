@@ -13,7 +13,6 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-THREAD_OWNED bool is_helper_thread = false;
 bool search_with_helpers = true;
 
 namespace {
@@ -56,17 +55,17 @@ uint64_t node_share = 1;
 
 // Every helper takes the share of the budget it searches with: none until
 // its first node.
-void open_helper_budget() { search_node_limit = node_budget ? 0 : NO_NODE_LIMIT; }
+void open_helper_budget() { search.search_node_limit = node_budget ? 0 : NO_NODE_LIMIT; }
 
 void publish_counts(Helper& h) {
-    h.nodes.store(nodes, std::memory_order_relaxed);
-    h.filled.store(tt_address, std::memory_order_relaxed);
+    h.nodes.store(search.nodes, std::memory_order_relaxed);
+    h.filled.store(search.tt_address, std::memory_order_relaxed);
 }
 
 void helper_main(int index, uint64_t first_number) {
     Helper& h = helpers[index];
     own_record = &h;
-    is_helper_thread = true;
+    search.is_helper_thread = true;
     read_published_repetition_rule();
     const bool has_cache = take_own_pawn_cache();
     uint64_t seen = first_number;
@@ -81,8 +80,8 @@ void helper_main(int index, uint64_t first_number) {
         // thread searches alone).
         if (has_cache) {
             set_position_from(root);
-            nodes = 0;
-            tt_address = 0;
+            search.nodes = 0;
+            search.tt_address = 0;
             open_helper_budget();
             helper_search(index + 1);
             publish_counts(h);
@@ -159,19 +158,19 @@ void stop_helpers() {
     helpers_idle.wait(lock, [] { return busy == 0; });
     helpers_searching = false;
     for (int i = 0; i < helper_count; ++i) {
-        nodes += helpers[i].nodes.exchange(0, std::memory_order_relaxed);
-        tt_address += helpers[i].filled.exchange(0, std::memory_order_relaxed);
+        search.nodes += helpers[i].nodes.exchange(0, std::memory_order_relaxed);
+        search.tt_address += helpers[i].filled.exchange(0, std::memory_order_relaxed);
     }
 }
 
 uint64_t search_nodes() {
-    uint64_t n = nodes;
+    uint64_t n = search.nodes;
     for (int i = 0; i < helper_count; ++i) n += helpers[i].nodes.load(std::memory_order_relaxed);
     return n;
 }
 
 uint64_t filled_slots() {
-    uint64_t n = tt_address;
+    uint64_t n = search.tt_address;
     for (int i = 0; i < helper_count; ++i) n += helpers[i].filled.load(std::memory_order_relaxed);
     return n;
 }
@@ -187,14 +186,14 @@ void share_node_limit(uint64_t limit, bool helped) {
     node_budget = limit != NO_NODE_LIMIT;
     if (!node_budget || !helped) {
         nodes_left.store(0, std::memory_order_relaxed);
-        search_node_limit = limit;
+        search.search_node_limit = limit;
         return;
     }
     // Small shares, so that every thread finds some of a small budget.
     const uint64_t share = limit / (16 * static_cast<uint64_t>(helper_count + 1));
     node_share = share < 1 ? 1 : share > 1024 ? 1024 : share;
     nodes_left.store(limit, std::memory_order_relaxed);
-    search_node_limit = 0;
+    search.search_node_limit = 0;
 }
 
 bool take_nodes() {
@@ -202,7 +201,7 @@ bool take_nodes() {
     while (left > 0) {
         const uint64_t share = left < node_share ? left : node_share;
         if (nodes_left.compare_exchange_weak(left, left - share, std::memory_order_relaxed)) {
-            search_node_limit += share;
+            search.search_node_limit += share;
             return true;
         }
     }

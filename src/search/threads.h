@@ -45,7 +45,6 @@ constexpr int MAX_THREADS = 64;
 // option Threads): 1, the main thread alone, to MAX_THREADS.
 inline int clamp_threads(int n) { return n < 1 ? 1 : n > MAX_THREADS ? MAX_THREADS : n; }
 
-extern THREAD_OWNED bool is_helper_thread;
 // A search with helpers, as many as the setting asks for; the search test
 // of the debugging commands searches alone, so as to be reproducible.
 extern bool search_with_helpers;
