@@ -68,7 +68,7 @@ struct PawnEntry {
     int16_t shield[2];
 };
 static_assert(sizeof(PawnEntry) == 32, "two pawn entries to a cache line");
-constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB, within the 40 MiB peak
+constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB
 // Nearly every node reads the cache at random: prepare_pawn_cache moves it
 // onto large pages where the system has them. Until then, and where it has
 // none, the main thread's cache is this array; every other searching thread

@@ -55,7 +55,7 @@ void announce_move(const char* text, bool searched) {
     }
     print_msg(true, "\n   %s plays %s\n", PROGRAM_NAME, text);
     // After a book move the node count is the last search's: no timing line.
-    if (searched && search.nodes != 0) print_search_timing();
+    if (searched && search_nodes() != 0) print_search_timing();
     draw_board(show_board);
 }
 

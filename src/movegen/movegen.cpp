@@ -177,7 +177,7 @@ inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
 // non-empty square.
 inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
     // The thread's board is addressed from the thread pointer: read through
-    // a plain pointer, a square costs what it cost on a global board.
+    // a plain pointer, a square of the ray is one load from a register.
     const int* const squares = pos.board;
     for (int j = 0; j < steps.count; ++j) {
         const int d = steps.step[j];

@@ -124,11 +124,11 @@ inline constexpr int castle_rights_mask[2] = {0x0C, 0x03};
 inline constexpr int castled_mask[2] = {0xC0, 0x30};
 inline constexpr int castle_keep_mask[2] = {0xFC, 0xF3};
 
-// The position and the search's working state belong to the thread that
-// searches: every searching thread has its own copy, at a fixed place in its
-// thread-local block (search/threads.h lists what a thread owns and what the
-// threads share). constinit: nothing to initialise at run time, so that an
-// access costs what an access to a plain global does.
+// A record that belongs to the thread that searches: every searching thread
+// has its own, at a fixed place in its thread-local block (search/threads.h
+// lists what a thread owns and what the threads share). constinit: nothing
+// to initialise at run time, so that an access is one instruction from the
+// thread pointer, as an access to a plain global is one from its address.
 #define THREAD_OWNED constinit thread_local
 
 // The four castlings by the bit number of their right in castle_status:

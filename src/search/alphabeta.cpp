@@ -177,7 +177,7 @@ ProvenCapture search_proven_capture(Move* list, int table_move, bool in_check, i
     const int score = -alpha_beta(0, -beta, -alpha, use_null_move);
     take_back(m, p);
     capture.move = m;
-    if (search.time_up) {
+    if (search.iteration_stopped) {
         capture.outcome = CAPTURE_STOPPED;
     } else if (score >= beta) {
         record_cutoff(m, score, depth, p);
@@ -249,8 +249,9 @@ int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
 
 // The move loop of a node with depth left (depth + extension at least 1):
 // the proven capture first where there is one, then the full list best
-// first. Inlined into alpha_beta, which it completes: as a call of its own
-// it slows the search by about 2 percent.
+// first. Inlined into alpha_beta, which it completes, so that the node's
+// window, depth and table move stay in registers rather than pass through a
+// call.
 [[gnu::always_inline]] inline int search_moves(int depth, int extension, int alpha, int beta, int table_move,
                                                bool in_check) {
     const int p = pos.search_ply;
@@ -286,7 +287,7 @@ int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
         const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
         take_back(m, p);
         ++legal;
-        if (search.time_up) return 0;
+        if (search.iteration_stopped) return 0;
         if (score > alpha) {
             if (score >= beta) {
                 record_cutoff(m, score, depth, p);
@@ -305,7 +306,7 @@ int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
     const int p = pos.search_ply;
     if ((search.nodes & 16383) == 0 && alpha_beta_must_stop()) {
-        search.time_up = true;
+        search.iteration_stopped = true;
         return 0;
     }
     search.pv_length[p] = p;
@@ -337,7 +338,7 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
         extension = 1;
     } else if (null_allowed && pos.piece_count > 4 && depth > 2) {
         const int score = null_move_score(depth, beta);
-        if (search.time_up) return 0;
+        if (search.iteration_stopped) return 0;
         if (score >= beta) return beta;
     }
 
@@ -350,7 +351,7 @@ int quiesce(int alpha, int beta) {
     // pieces that attack each other can keep it busy for long: the hard
     // limits are polled here too.
     if ((search.nodes & 16383) == 0 && quiesce_must_stop()) {
-        search.time_up = true;
+        search.iteration_stopped = true;
         return 0;
     }
     const int p = pos.search_ply;
@@ -385,7 +386,7 @@ int quiesce(int alpha, int beta) {
         }
         const int score = -quiesce(-beta, -alpha);
         take_back_tactical(m, p);
-        if (search.time_up) return 0;
+        if (search.iteration_stopped) return 0;
         if (score >= beta) {
             if (use_killers) add_killer(p, m.code, score);
             return beta;

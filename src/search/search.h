@@ -8,33 +8,42 @@
 #include "position/position.h"
 #include "search/threads.h"
 
-// The count at which this thread's search stops ("go nodes"; with helper
-// threads, the end of the share of the budget it has taken); no limit by
-// default.
+// A search_node_limit that never stops the search.
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
 
-// The working state of one thread's search (search, below).
+// The working state of one thread's search (search, below). What is reset
+// at each search and at each iteration is listed in search/threads.h.
 struct ThreadSearch {
+    // This thread's nodes in its running (or last) search; every thread's:
+    // search_nodes().
     uint64_t nodes;
+    // The count at which this thread's search stops ("go nodes"; with helper
+    // threads, the end of the share of the budget it has taken).
     uint64_t search_node_limit = NO_NODE_LIMIT;
-    // Cleared by deepen before each iteration; set by a clock check or
-    // count_node, after which every node returns at once.
-    bool time_up;
-    // Set with time_up when a limit that holds in every iteration stopped the
-    // search (the hard time bound, the node limit, "stop"): no iteration follows.
+    // The running iteration is stopped, and every node returns at once: set
+    // by a clock check (the time for the move or a hard limit is used up,
+    // "stop", or on a helper the end of the main thread's search) and by
+    // count_node at the node limit; cleared before each iteration.
+    bool iteration_stopped;
+    // Set with iteration_stopped when a limit that holds in every iteration
+    // stopped it (the hard time bound, the node limit, "stop"): the whole
+    // search ends, no iteration follows.
     bool search_stopped;
-    // Cleared by deepen before each iteration; set by search_root when a new
-    // best root move scores over 50 below last_score.
+    // On the main thread: a new best root move of the running iteration
+    // scored over 50 below last_score (cleared before each iteration).
     bool score_dropped;
+    // A helper thread's search: set for the thread's life.
     bool is_helper_thread;
     int iterative_depth;
-    // Slots filled since the last clear: this thread's count (the main thread's
-    // includes those of the other threads once their searches are over).
-    uint64_t tt_address;
+    // The table slots this thread filled in its running (or last) search;
+    // every thread's since the last clear: filled_slots().
+    uint64_t tt_filled;
     int pv_length[MAX_SEARCH_PLY];
     Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 };
 extern THREAD_OWNED ThreadSearch search;
+
+// The main thread's search alone:
 // Set by think for each search; cleared by take_time_extension once the turn's extension is spent (a fixed move time has none).
 extern bool extension_allowed;
 // Cleared by think for each search; set by search_root when the root has one legal move, which ends the deepening.
@@ -62,7 +71,7 @@ extern bool (*poll_input)();
 // limit is the thread's share of the budget, extended while it lasts.
 inline bool count_node() {
     if (search.nodes >= search.search_node_limit && !take_nodes()) {
-        search.time_up = true;
+        search.iteration_stopped = true;
         search.search_stopped = true;
         return false;
     }

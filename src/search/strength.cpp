@@ -127,7 +127,7 @@ int score_candidates(const MoveList& list, int count, const Move& best_move, int
     const int floor = best - max_loss;
     const bool in_check = is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1);
     const int child_depth = counted_depth - 1 + (in_check ? 1 : 0);
-    search.time_up = false;
+    search.iteration_stopped = false;
     search.search_stopped = false;
     search.score_dropped = false;
     ordering.follow_pv = false;
@@ -142,7 +142,7 @@ int score_candidates(const MoveList& list, int count, const Move& best_move, int
         }
         const int score = -alpha_beta(child_depth, -(best + 1), -floor, use_null_move);
         take_back(m, 1);
-        if (search.time_up) break;
+        if (search.iteration_stopped) break;
         if (score <= floor) continue;
         Candidate& c = candidates[found++];
         c.move = m;

@@ -72,7 +72,7 @@ using NewBestHook = void (*)(const Move& m, int score, int depth);
 
 // The root search of one line: searches the root moves allowed, less the
 // chosen ones, to this depth, and keeps the best line in PV[1]. It stops as
-// soon as time_up is set; the interrupted move is not counted.
+// soon as iteration_stopped is set; the interrupted move is not counted.
 RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook on_new_best) {
     search.pv_length[1] = 1;
     pos.search_ply = 1;
@@ -100,7 +100,7 @@ RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook o
         ++r.legal;
         const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -r.best, use_null_move);
         take_back(m, 1);
-        if (search.time_up) return r;
+        if (search.iteration_stopped) return r;
         ++r.analyzed;
         if (score > r.best) {
             r.best = score;
@@ -190,7 +190,7 @@ int search_root(int depth) {
         }
     }
     const RootResult r = search_root_moves(depth, NO_CHOSEN_MOVES, keep_new_best);
-    if (search.time_up) {
+    if (search.iteration_stopped) {
         judge_stopped_iteration(r.analyzed, r.count);
         return r.best;
     }
@@ -221,13 +221,13 @@ bool helper_skips(int helper_number, int depth) {
 void helper_search(int helper_number) {
     reset_ordering();
     std::memset(search.PV, 0, sizeof search.PV);
-    for (int d = 1; d <= max_iterative_depth && !search_stop_requested(); ++d) {
+    for (int d = 1; d <= max_iterative_depth && !main_search_is_over(); ++d) {
         if (helper_skips(helper_number, d)) continue;
         search.iterative_depth = d;
-        search.time_up = false;
+        search.iteration_stopped = false;
         ordering.follow_pv = use_pv;
         search_root_moves(d, NO_CHOSEN_MOVES, learn_new_best);
-        if (search.time_up) return;
+        if (search.iteration_stopped) return;
         reset_killer_scores();
     }
 }
@@ -308,9 +308,10 @@ void print_counted_line() {
 
 void print_search_timing() {
     const double seconds = clock_seconds(time_plan.start_time, read_clock());
-    const long long nps = seconds > 0 ? to_integer(static_cast<double>(search.nodes) / seconds) : 0;
+    const uint64_t count = search_nodes();
+    const long long nps = seconds > 0 ? to_integer(static_cast<double>(count) / seconds) : 0;
     print_msg(true, "\n   Elapsed time %.1f - ", seconds);
-    print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(search.nodes), nps);
+    print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(count), nps);
 }
 
 namespace {
@@ -386,7 +387,7 @@ int search_further_line(int depth, const ChosenMoves& chosen) {
 // leaves.
 void search_further_lines(int depth, const Move& first_move, int first_score) {
     const int lines = lines_to_search();
-    if (lines < 2 || search.time_up) return;
+    if (lines < 2 || search.iteration_stopped) return;
     Move first_line[MAX_SEARCH_PLY];
     const int first_length = search.pv_length[1];
     std::memcpy(first_line, search.PV[1], sizeof first_line);
@@ -396,7 +397,7 @@ void search_further_lines(int depth, const Move& first_move, int first_score) {
     for (int k = 2; k <= lines; ++k) {
         ordering.follow_pv = false;
         const int found = search_further_line(depth, chosen);
-        if (search.time_up || found == -INFINITY_SCORE) break;
+        if (search.iteration_stopped || found == -INFINITY_SCORE) break;
         const int score = found < bound ? found : bound;
         const Move best = search.PV[1][1];
         if (use_ttable) rebuild_line_behind(best);
@@ -414,7 +415,7 @@ void deepen(Move& out) {
         const int d = search.iterative_depth;
         if (elapsed_ms() > time_plan.time_for_move && d > min_iterative_depth) return;
         if (single_reply) return;
-        search.time_up = false;
+        search.iteration_stopped = false;
         ordering.follow_pv = use_pv;
         search.score_dropped = false;
         iteration_discarded = false;
@@ -440,10 +441,10 @@ void deepen(Move& out) {
 void think(Move& out) {
     plan_move_time();
     extension_allowed = true;
-    search.nodes = 0;
     // A level searches alone: its budget of nodes, not the threads, makes
     // its strength, and one thread makes its moves come back with its seed.
     const bool helped = search_with_helpers && !level_in_force() && prepare_search_threads() > 1;
+    reset_search_counts();
     share_node_limit(level_node_limit(search_limits.nodes > 0 ? static_cast<uint64_t>(search_limits.nodes)
                                                               : NO_NODE_LIMIT),
                      helped);

@@ -21,8 +21,8 @@ namespace {
 struct Helper {
     std::thread thread;
     bool leave = false;                 // the thread is to end (under pool_mutex)
-    std::atomic<uint64_t> nodes{0};     // its nodes in this search, at its last clock check
-    std::atomic<uint64_t> filled{0};    // the table slots it filled in this search
+    std::atomic<uint64_t> nodes{0};     // its nodes in the running (or last) search, at its last clock check
+    std::atomic<uint64_t> filled{0};    // the table slots it filled in that search
 };
 
 std::array<Helper, MAX_THREADS - 1> helpers;
@@ -41,11 +41,16 @@ bool helpers_searching = false;  // the main thread started them and has not sto
 
 // Set by the main thread when its search ends; read by the helpers at their
 // clock checks and between iterations.
-std::atomic<bool> stop_requested{false};
+std::atomic<bool> main_search_over{false};
 
 // The root position of the search, written by the main thread before it
 // raises the search number, read by the helpers after they see it.
 PositionCopy root;
+
+// The table slots filled since the last clear that the counts of the
+// running (or last) search leave out: by the searches before it, and by
+// the helpers ended since (the option Threads lowered).
+uint64_t slots_filled_before = 0;
 
 // The "go nodes" budget: what no thread has taken yet, and the share a
 // thread takes at a time. A search without a node limit has no budget.
@@ -59,7 +64,7 @@ void open_helper_budget() { search.search_node_limit = node_budget ? 0 : NO_NODE
 
 void publish_counts(Helper& h) {
     h.nodes.store(search.nodes, std::memory_order_relaxed);
-    h.filled.store(search.tt_address, std::memory_order_relaxed);
+    h.filled.store(search.tt_filled, std::memory_order_relaxed);
 }
 
 void helper_main(int index, uint64_t first_number) {
@@ -81,7 +86,7 @@ void helper_main(int index, uint64_t first_number) {
         if (has_cache) {
             set_position_from(root);
             search.nodes = 0;
-            search.tt_address = 0;
+            search.tt_filled = 0;
             open_helper_budget();
             helper_search(index + 1);
             publish_counts(h);
@@ -115,6 +120,8 @@ void remove_helper() {
     }
     wake_helpers.notify_all();
     h.thread.join();
+    slots_filled_before += h.filled.exchange(0, std::memory_order_relaxed);
+    h.nodes.store(0, std::memory_order_relaxed);
     --helper_count;
 }
 
@@ -136,12 +143,8 @@ void end_search_threads() {
 void start_helpers() {
     if (helper_count == 0) return;
     copy_position_to(root);
-    stop_requested.store(false, std::memory_order_relaxed);
+    main_search_over.store(false, std::memory_order_relaxed);
     publish_repetition_rule();
-    for (int i = 0; i < helper_count; ++i) {
-        helpers[i].nodes.store(0, std::memory_order_relaxed);
-        helpers[i].filled.store(0, std::memory_order_relaxed);
-    }
     {
         std::lock_guard<std::mutex> lock(pool_mutex);
         ++search_number;
@@ -153,14 +156,26 @@ void start_helpers() {
 
 void stop_helpers() {
     if (!helpers_searching) return;
-    stop_requested.store(true, std::memory_order_relaxed);
+    main_search_over.store(true, std::memory_order_relaxed);
     std::unique_lock<std::mutex> lock(pool_mutex);
     helpers_idle.wait(lock, [] { return busy == 0; });
     helpers_searching = false;
+}
+
+void reset_search_counts() {
+    slots_filled_before = filled_slots();
+    search.nodes = 0;
+    search.tt_filled = 0;
     for (int i = 0; i < helper_count; ++i) {
-        search.nodes += helpers[i].nodes.exchange(0, std::memory_order_relaxed);
-        search.tt_address += helpers[i].filled.exchange(0, std::memory_order_relaxed);
+        helpers[i].nodes.store(0, std::memory_order_relaxed);
+        helpers[i].filled.store(0, std::memory_order_relaxed);
     }
+}
+
+void forget_filled_slots() {
+    slots_filled_before = 0;
+    search.tt_filled = 0;
+    for (int i = 0; i < helper_count; ++i) helpers[i].filled.store(0, std::memory_order_relaxed);
 }
 
 uint64_t search_nodes() {
@@ -170,17 +185,17 @@ uint64_t search_nodes() {
 }
 
 uint64_t filled_slots() {
-    uint64_t n = search.tt_address;
+    uint64_t n = slots_filled_before + search.tt_filled;
     for (int i = 0; i < helper_count; ++i) n += helpers[i].filled.load(std::memory_order_relaxed);
     return n;
 }
 
 bool helper_must_stop() {
     publish_counts(*own_record);
-    return stop_requested.load(std::memory_order_relaxed);
+    return main_search_over.load(std::memory_order_relaxed);
 }
 
-bool search_stop_requested() { return stop_requested.load(std::memory_order_relaxed); }
+bool main_search_is_over() { return main_search_over.load(std::memory_order_relaxed); }
 
 void share_node_limit(uint64_t limit, bool helped) {
     node_budget = limit != NO_NODE_LIMIT;

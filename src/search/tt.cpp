@@ -63,7 +63,7 @@ bool tt_allocate() {
         tt_mask = 0;
         return false;
     }
-    search.tt_address = 0;
+    forget_filled_slots();
     tt_dirty.store(false, std::memory_order_relaxed);
     return true;
 }
@@ -75,7 +75,7 @@ void tt_free() {
 
 // Only while no search runs.
 void tt_clear() {
-    search.tt_address = 0;
+    forget_filled_slots();
     if (ttable && tt_dirty.load(std::memory_order_relaxed)) std::memset(static_cast<void*>(ttable), 0, tt_entries * sizeof(TTSlot));
     tt_dirty.store(false, std::memory_order_relaxed);
 }
@@ -95,7 +95,7 @@ void tt_store(int depth, int type, int score, int move) {
         score += pos.search_ply;
     else if (score < -MATE_THRESHOLD)
         score -= pos.search_ply;
-    if ((slot.folded_key.load(std::memory_order_relaxed) ^ old) == 0) ++search.tt_address;
+    if ((slot.folded_key.load(std::memory_order_relaxed) ^ old) == 0) ++search.tt_filled;
     // The slot's depth is 8 bits; the score is written as 16 bits.
     const uint64_t data = tt_pack(depth > 127 ? 127 : depth, type, score, move);
     slot.data.store(data, std::memory_order_relaxed);

@@ -78,7 +78,7 @@ void write_globals(FILE* f) {
     std::fprintf(f, "halfmove           : %2d\n", pos.halfmove);
     std::fprintf(f, "  iterative_depth    : %2d - ", search.iterative_depth);
     std::fprintf(f, "search_ply         : %2d - ", pos.search_ply);
-    std::fprintf(f, "nodes              : %llu\n", static_cast<unsigned long long>(search.nodes));
+    std::fprintf(f, "nodes              : %llu\n", static_cast<unsigned long long>(search_nodes()));
     std::fprintf(f, "  piece_count        : %2d - ", pos.piece_count);
     std::fprintf(f, "start_piece_count  : %2d - ", pos.start_piece_count);
     std::fprintf(f, "pieces_number (w/b): %d/%d\n", pos.pieces_number[WHITE], pos.pieces_number[BLACK]);
@@ -86,7 +86,7 @@ void write_globals(FILE* f) {
     std::fprintf(f, "result             :  %d\n", result);
     std::fprintf(f, "  start_position     : %s\n", start_position);
     std::fprintf(f, "  h_position         : %16llx       - ", static_cast<unsigned long long>(pos.h_position));
-    std::fprintf(f, "tt_address         : %llu/%llu\n", static_cast<unsigned long long>(search.tt_address),
+    std::fprintf(f, "tt_address         : %llu/%llu\n", static_cast<unsigned long long>(filled_slots()),
                  static_cast<unsigned long long>(tt_entries));
 }
 

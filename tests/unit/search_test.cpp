@@ -16,7 +16,7 @@ protected:
         time_in_console_mode = 3600000;
         blind_game = true;
         search.nodes = 0;
-        search.time_up = false;
+        search.iteration_stopped = false;
     }
     void TearDown() override {
         default_search_settings();

@@ -37,7 +37,7 @@ TEST_P(TableSize, EntriesAndReportedMegabytes) {
     EXPECT_EQ(ttable_size, c.megabytes_after_clamp);
     // The printout's megabytes: entries / 32768.
     EXPECT_EQ(tt_entries / 32768, c.entries / 32768);
-    EXPECT_EQ(search.tt_address, 0u);
+    EXPECT_EQ(filled_slots(), 0u);
 }
 
 // Doubling until entries > size x 16384; sizes outside 4..1024 are clamped.
@@ -68,7 +68,7 @@ protected:
 TEST_F(Table, DeeperEntryStaysAndEqualDepthReplaces) {
     pos.h_position = A;
     tt_store(5, TT_EXACT, 40, 1111);
-    EXPECT_EQ(search.tt_address, 1u);
+    EXPECT_EQ(filled_slots(), 1u);
     pos.h_position = B;
     tt_store(3, TT_EXACT, 70, 2222);
     EXPECT_EQ(tt_slot().key, A);
@@ -78,7 +78,7 @@ TEST_F(Table, DeeperEntryStaysAndEqualDepthReplaces) {
     EXPECT_EQ(tt_slot().key, B);
     EXPECT_EQ(tt_slot().type, TT_LOWER);
     // The slot's key was not 0: no new slot counted.
-    EXPECT_EQ(search.tt_address, 1u);
+    EXPECT_EQ(filled_slots(), 1u);
     pos.h_position = A;
     const TTProbe miss = tt_probe(1, -100, 100);
     EXPECT_EQ(miss.verdict, 0);
@@ -89,10 +89,10 @@ TEST_F(Table, OnlyAStoreIntoAnEmptySlotCounts) {
     pos.h_position = A;
     tt_store(2, TT_UPPER, 10, 0);
     tt_store(2, TT_EXACT, 20, 33);
-    EXPECT_EQ(search.tt_address, 1u);
+    EXPECT_EQ(filled_slots(), 1u);
     pos.h_position = A + 1;  // the next slot
     tt_store(0, TT_EXACT, 20, 33);
-    EXPECT_EQ(search.tt_address, 2u);
+    EXPECT_EQ(filled_slots(), 2u);
     EXPECT_EQ(tt_fill_rate(), 2u * 100 / tt_entries);
 }
 
@@ -169,7 +169,7 @@ TEST_F(Table, ClearEmptiesEverySlot) {
     pos.h_position = A;
     tt_store(3, TT_EXACT, 10, 77);
     tt_clear();
-    EXPECT_EQ(search.tt_address, 0u);
+    EXPECT_EQ(filled_slots(), 0u);
     EXPECT_EQ(tt_fill_rate(), 0u);
     const TTProbe p = tt_probe(0, -1, 1);
     EXPECT_EQ(p.verdict, 0);
