@@ -47,8 +47,11 @@ int clamp_level_elo(int elo);
 void limit_strength(bool on);
 // UCI_Elo: remembered, and in force at once while the strength is limited.
 void set_uci_elo(int elo);
-// The console's "level <elo>": the level, and the value of UCI_Elo.
-void set_level(int elo);
+// The console's "level <elo>": the level, and the value of UCI_Elo. An Elo
+// below LEVEL_ELO_MIN is refused (false, nothing changes); one of
+// LEVEL_ELO_MAX and above is full strength, as it is for UCI_Elo and the
+// configuration.
+bool set_level(int elo);
 
 // For think, before the search: the node limit of the search (the given
 // one, or the level's budget when lower).
