@@ -141,8 +141,8 @@ void use_book_file(const char* path) {
     }
     copy_text(book_file, TEXT_SETTING_SIZE, path);
     use_book = true;
-    print_msg(true, "\n   %s will use the openings book %s (%llu entries).\n", PROGRAM_NAME, book_file,
-              static_cast<unsigned long long>(entries));
+    print_msg(true, "\n   %s will use the openings book %s (%llu %s).\n", PROGRAM_NAME, book_file,
+              static_cast<unsigned long long>(entries), entries == 1 ? "entry" : "entries");
 }
 
 void announce_level() {
