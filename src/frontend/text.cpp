@@ -69,6 +69,14 @@ bool read_number(const char* text, int& value) {
     return true;
 }
 
+bool is_number_text(const char* text) {
+    if (*text == '+' || *text == '-') ++text;
+    if (*text == '\0') return false;
+    for (; *text; ++text)
+        if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+    return true;
+}
+
 bool starts_with(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }

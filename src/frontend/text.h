@@ -27,6 +27,10 @@ int64_t parse_int64(const char* text);
 // anything else, value then unchanged.
 bool read_number(const char* text, int& value);
 
+// The text is a number and nothing else: an optional sign and digits (of
+// any size: parse_int then clamps it).
+bool is_number_text(const char* text);
+
 // True when text begins with prefix.
 bool starts_with(const char* text, const char* prefix);
 

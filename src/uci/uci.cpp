@@ -36,19 +36,7 @@ void uci_identify() {
     uci_mode = true;
     print_msg(true, "id name %s %s\n", PROGRAM_NAME, VERSION);
     print_msg(true, "id author %s\n", AUTHOR);
-    if (use_ttable) print_msg(true, "option name Hash type spin default %d min 4 max 1024\n", ttable_size);
-    print_msg(true, "option name OwnBook type check default %s\n", use_book ? "true" : "false");
-    print_msg(true, "option name Ponder type check default false\n");
-    print_msg(true, "option name MultiPV type spin default 1 min 1 max %d\n", MULTI_PV_MAX);
-    if (use_ttable) print_msg(true, "option name Clear Hash type button\n");
-    print_msg(true, "option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
-    // A console game of Chess960 ("new960") goes on in UCI mode: the option says so.
-    print_msg(true, "option name UCI_Chess960 type check default %s\n", chess960 ? "true" : "false");
-    print_msg(true, "option name UCI_LimitStrength type check default %s\n", strength_limited() ? "true" : "false");
-    print_msg(true, "option name UCI_Elo type spin default %d min %d max %d\n", uci_elo_shown(), LEVEL_ELO_MIN,
-              LEVEL_ELO_MAX);
-    print_msg(true, "option name Move Overhead type spin default %d min 0 max %d\n", move_overhead,
-              MOVE_OVERHEAD_MAX);
+    print_uci_options();
     print_msg(true, "uciok\n");
 }
 
@@ -106,100 +94,6 @@ void uci_position(const char* line) {
         quit_program(1);
     }
     if (moves) play_listed_moves(moves + 5);
-}
-
-// "setoption name Clear Hash": the option's name is two words.
-bool is_clear_hash(const char* line) {
-    size_t pos = 0;
-    char word[WORD_SIZE];
-    next_word(line, &pos, word, sizeof word);  // the command word
-    const char* expected[] = {"name", "Clear", "Hash"};
-    for (const char* e : expected)
-        if (!next_word(line, &pos, word, sizeof word) || std::strcmp(word, e) != 0) return false;
-    return !next_word(line, &pos, word, sizeof word) || std::strcmp(word, "value") == 0;
-}
-
-// A check option's value: true or false, anything else changes nothing.
-void set_check(bool& option, const char* value) {
-    if (std::strcmp(value, "false") == 0)
-        option = false;
-    else if (std::strcmp(value, "true") == 0)
-        option = true;
-}
-
-// "Move Overhead", the one option named by two words besides the button:
-// true, past the second word, when the word read is its first.
-bool is_move_overhead(const char* line, size_t* pos, const char* word) {
-    if (std::strcmp(word, "Move") != 0) return false;
-    size_t after = *pos;
-    char next[WORD_SIZE];
-    if (!next_word(line, &after, next, sizeof next) || std::strcmp(next, "Overhead") != 0) return false;
-    *pos = after;
-    return true;
-}
-
-void uci_setoption(const char* line) {
-    if (is_clear_hash(line)) {
-        // The table alone, as a new game clears it.
-        if (use_ttable) tt_clear();
-        return;
-    }
-    char words[3][WORD_SIZE];
-    size_t pos = 0;
-    char word[WORD_SIZE];
-    next_word(line, &pos, word, sizeof word);  // the command word
-    while (next_word(line, &pos, word, sizeof word)) {
-        const bool hash = use_ttable && std::strcmp(word, "Hash") == 0;
-        const bool own_book = std::strcmp(word, "OwnBook") == 0;
-        const bool ponder = std::strcmp(word, "Ponder") == 0;
-        const bool lines = std::strcmp(word, "MultiPV") == 0;
-        const bool thread_count = std::strcmp(word, "Threads") == 0;
-        const bool chess960_option = std::strcmp(word, "UCI_Chess960") == 0;
-        const bool limit = std::strcmp(word, "UCI_LimitStrength") == 0;
-        const bool elo = std::strcmp(word, "UCI_Elo") == 0;
-        const bool overhead = is_move_overhead(line, &pos, word);
-        if (!hash && !own_book && !ponder && !lines && !thread_count && !chess960_option && !limit && !elo &&
-            !overhead)
-            continue;
-        // The option needs two more tokens ("value" and the value itself);
-        // a line that stops before them changes nothing.
-        size_t after = pos;
-        if (!next_word(line, &after, words[0], WORD_SIZE) || !next_word(line, &after, words[1], WORD_SIZE)) return;
-        pos = after;
-        if (hash) {
-            ttable_size = parse_int(words[1]);
-            tt_free();
-            tt_entries = 1;
-            if (!tt_allocate()) quit_without_table();
-        } else if (own_book) {
-            set_check(use_book, words[1]);
-        } else if (ponder) {
-            set_check(ponder_option, words[1]);
-        } else if (thread_count) {
-            // The threads are made ready now, between searches, so that
-            // the next search does not wait for them.
-            threads = clamp_threads(parse_int(words[1]));
-            prepare_search_threads();
-        } else if (chess960_option) {
-            bool on = chess960;
-            set_check(on, words[1]);
-            set_chess960(on);
-        } else if (limit) {
-            bool on = strength_limited();
-            set_check(on, words[1]);
-            if (on != strength_limited()) limit_strength(on);
-        } else if (elo) {
-            // A value that is no number changes nothing, as for a check option.
-            int n = 0;
-            if (read_number(words[1], n)) set_uci_elo(n);
-        } else if (overhead) {
-            int n = 0;
-            if (read_number(words[1], n)) move_overhead = n < 0 ? 0 : n > MOVE_OVERHEAD_MAX ? MOVE_OVERHEAD_MAX : n;
-        } else {
-            const int n = parse_int(words[1]);
-            multi_pv = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;
-        }
-    }
 }
 
 // A clock below 0 is an empty clock.
@@ -339,7 +233,7 @@ bool uci_command(const char* line) {
     if (std::strcmp(line, "quit") == 0 || std::strcmp(line, "q") == 0) quit_program(0);
     if (starts_with(line, "register")) return true;
     if (starts_with(line, "setoption")) {
-        uci_setoption(line);
+        set_uci_options(line);
         return true;
     }
     if (std::strcmp(line, "stop") == 0) return true;

@@ -104,7 +104,9 @@ struct OptionCase {
 
 class UciSetOption : public ::testing::TestWithParam<OptionCase> {};
 
-TEST_P(UciSetOption, ChangesOnlyWhatItNamesExactly) {
+// Option names, and the words true and false, are read without regard to
+// case, as the protocol has them (a GUI may send "setoption name hash").
+TEST_P(UciSetOption, ChangesOnlyWhatItNames) {
     const auto& c = GetParam();
     TarvoDir dir;
     dir.set_key("use_book", c.use_book);
@@ -118,17 +120,74 @@ TEST_P(UciSetOption, ChangesOnlyWhatItNamesExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, UciSetOption,
     ::testing::Values(OptionCase{"no", "setoption name Hash value 128", " 128 MB for 4194304 entries\n", "no"},
-                      OptionCase{"no", "setoption name hash value 128", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"no", "setoption name hash value 128", " 128 MB for 4194304 entries\n", "no"},
+                      OptionCase{"no", "setoption name HASH value 32", " 32 MB for 1048576 entries\n", "no"},
+                      OptionCase{"no", "setoption name Hashes value 32", " 4 MB for 131072 entries\n", "no"},
                       OptionCase{"no", "setoption name Hash", " 4 MB for 131072 entries\n", "no"},
                       OptionCase{"no", "setoption name Hash value", " 4 MB for 131072 entries\n", "no"},
                       OptionCase{"no", "setoption name OwnBook value true", " 4 MB for 131072 entries\n", "yes"},
                       OptionCase{"yes", "setoption name OwnBook value false", " 4 MB for 131072 entries\n", "no"},
                       OptionCase{"yes", "setoption name OwnBook value maybe", " 4 MB for 131072 entries\n", "yes"},
-                      OptionCase{"no", "setoption name ownbook value true", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"no", "setoption name ownbook value true", " 4 MB for 131072 entries\n", "yes"},
+                      OptionCase{"no", "setoption name OwnBook value TRUE", " 4 MB for 131072 entries\n", "yes"},
+                      OptionCase{"yes", "setoption name OWNBOOK value False", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"no", "setoption name Hash value 16x", " 4 MB for 131072 entries\n", "no"},
+                      OptionCase{"no", "setoption name Hash value abc", " 4 MB for 131072 entries\n", "no"},
                       OptionCase{"no", "setoption name OwnBook", " 4 MB for 131072 entries\n", "no"},
                       OptionCase{"yes", "setoption name OwnBook value", " 4 MB for 131072 entries\n", "yes"},
                       OptionCase{"no", "setoption name Hash value 16 name OwnBook value true",
                                  " 16 MB for 524288 entries\n", "yes"}));
+
+// A value of the wrong kind changes nothing, and the answer says so; the
+// answer to "uci" after it shows every option as before.
+struct RefusedValueCase {
+    const char* line;
+    const char* message;
+};
+
+class UciRefusedValue : public ::testing::TestWithParam<RefusedValueCase> {};
+
+TEST_P(UciRefusedValue, ChangesNothingAndSaysSo) {
+    TarvoDir dir;
+    const RunResult before = dir.run("uci\nuci\nquit\n");
+    const RunResult r = dir.run(std::string("uci\n") + GetParam().line + "\nuci\nquit\n");
+    const std::string options = after_uciok(before.out);
+    EXPECT_EQ(after_uciok(r.out), GetParam().message + options) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UciRefusedValue,
+    ::testing::Values(
+        RefusedValueCase{"setoption name Hash value abc", "info string ERROR : The option Hash takes a number, not abc.\n"},
+        RefusedValueCase{"setoption name Hash value 64MB",
+                         "info string ERROR : The option Hash takes a number, not 64MB.\n"},
+        RefusedValueCase{"setoption name Threads value four",
+                         "info string ERROR : The option Threads takes a number, not four.\n"},
+        RefusedValueCase{"setoption name MultiPV value -", "info string ERROR : The option MultiPV takes a number, not -.\n"},
+        RefusedValueCase{"setoption name UCI_Elo value 1500.5",
+                         "info string ERROR : The option UCI_Elo takes a number, not 1500.5.\n"},
+        RefusedValueCase{"setoption name move overhead value x",
+                         "info string ERROR : The option Move Overhead takes a number, not x.\n"},
+        RefusedValueCase{"setoption name OwnBook value yes",
+                         "info string ERROR : The option OwnBook takes true or false, not yes.\n"},
+        RefusedValueCase{"setoption name UCI_LimitStrength value 1",
+                         "info string ERROR : The option UCI_LimitStrength takes true or false, not 1.\n"},
+        RefusedValueCase{"setoption name Ponder value truex",
+                         "info string ERROR : The option Ponder takes true or false, not truex.\n"}));
+
+// The name as Scid's analysis window sends it: three lines in every
+// iteration, as with the name's own spelling.
+TEST(UciOptionCase, MultiPvInAnyCaseSearchesSeveralLines) {
+    TarvoDir dir;
+    quick_search(dir);
+    for (const char* name : {"MultiPV", "MultiPv", "multipv"}) {
+        const RunResult r = dir.run(std::string("uci\nsetoption name ") + name +
+                                    " value 3\nposition startpos\ngo\nquit\n");
+        const std::string out = after_uciok(r.out);
+        for (const char* line : {"info depth 2 multipv 1 ", "info depth 2 multipv 2 ", "info depth 2 multipv 3 "})
+            EXPECT_NE(out.find(line), std::string::npos) << name << "\n" << out;
+    }
+}
 
 struct PositionCase {
     const char* line;
