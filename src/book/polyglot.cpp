@@ -252,7 +252,8 @@ BookStatus find_book_entries(BookFile& book, uint64_t key, PolyglotEntry* out, i
 const char* book_status_reason(BookStatus status, const BookFile& book, char* text, size_t size) {
     switch (status) {
     case BookStatus::BAD_SIZE:
-        std::snprintf(text, size, "its size (%" PRId64 " bytes) is not a whole number of 16-byte entries", book.size);
+        std::snprintf(text, size, "its size (%" PRId64 " byte%s) is not a whole number of 16-byte entries", book.size,
+                      book.size == 1 ? "" : "s");
         break;
     case BookStatus::CANT_READ:
         copy_text(text, size, "it can't be read");

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "book/polyglot.h"
@@ -35,10 +37,12 @@ struct MoveCount {
 
 // The moves counted, in the order first played, and an index into them by
 // key and move: open addressing, entries + 1 (0 for a free slot), never
-// more than half full.
+// more than half full. The positions whose moves have been halved keep the
+// list of their moves, for the next halving.
 struct BookCounts {
     std::vector<MoveCount> moves;
     std::vector<uint32_t> slots;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> halved;
     bool full = false;  // a move could not be kept: the book is refused
 
     static uint64_t hash(uint64_t key, uint16_t move) {
@@ -64,6 +68,20 @@ struct BookCounts {
         }
         return true;
     }
+    // Every move of the position: its games and points halved, rounding up.
+    void halve(uint64_t key) {
+        auto found = halved.find(key);
+        if (found == halved.end()) {
+            std::vector<uint32_t> list;
+            for (uint32_t i = 0; i < moves.size(); ++i)
+                if (moves[i].key == key) list.push_back(i);
+            found = halved.emplace(key, std::move(list)).first;
+        }
+        for (uint32_t i : found->second) {
+            moves[i].games = static_cast<uint16_t>((moves[i].games + 1) / 2);
+            moves[i].points = static_cast<uint16_t>((moves[i].points + 1) / 2);
+        }
+    }
     void add(uint64_t key, uint16_t move, int points) {
         uint32_t* slot = slot_of(key, move);
         if (*slot == 0) {
@@ -74,14 +92,15 @@ struct BookCounts {
             slot = slot_of(key, move);
             moves.push_back(MoveCount{key, move, 0, 0});
             *slot = static_cast<uint32_t>(moves.size());
+            if (!halved.empty()) {
+                const auto found = halved.find(key);
+                if (found != halved.end()) found->second.push_back(*slot - 1);
+            }
         }
         MoveCount& c = moves[*slot - 1];
         ++c.games;
         c.points = static_cast<uint16_t>(c.points + points);
-        if (c.games >= HALVING_GAMES) {
-            c.games = static_cast<uint16_t>((c.games + 1) / 2);
-            c.points = static_cast<uint16_t>((c.points + 1) / 2);
-        }
+        if (c.games >= HALVING_GAMES) halve(key);
     }
 };
 
@@ -183,6 +202,7 @@ void make_polyglot_book(const char* output_path, int max_ply, int min_games) {
     counts.moves.shrink_to_fit();
     counts.moves.reserve(1024);
     counts.slots.assign(2048, 0);
+    counts.halved.clear();
     counts.full = false;
     int games = 0;
     int rejected = 0;
@@ -215,6 +235,7 @@ void make_polyglot_book(const char* output_path, int max_ply, int min_games) {
     counts.moves.shrink_to_fit();
     counts.slots.clear();
     counts.slots.shrink_to_fit();
+    counts.halved.clear();
     if (counts.full) {
         print_msg(true, TOO_MANY_MOVES, PROGRAM_NAME, MAKEBIN_MAX_MOVES);
         std::remove(output_path);

@@ -7,14 +7,15 @@
 // counts for its position and move, as Polyglot's own builder counts them:
 // one game, and 2 points when the side that moved won the game, 1 for a
 // draw, 0 for a loss; a move played again in the same position of the same
-// game counts again. When a move's games reach 16384, its games and points
-// are halved (rounding up), so that the points always fit in a weight.
+// game counts again. When a move's games reach 16384, the games and points
+// of every move of its position are halved (rounding up), so that the
+// points always fit in a weight and keep their proportions.
 // The book keeps the moves of at least min_games games and with points, the
 // points being the weight; a position's moves are written heaviest first,
 // those of equal weight in the order in which they were first played.
 //
-// Memory grows with the moves kept (16 bytes each, and an index of 8), not
-// with the size of the games file: a book of more than
+// Memory grows with the moves counted (16 bytes each, and an index of 8),
+// not with the size of the games file: a book of more than
 // MAKEBIN_MAX_MOVES moves is refused.
 #pragma once
 

@@ -51,9 +51,10 @@ std::string pgn_of(const std::vector<Game>& games) {
 
 // The book the counting rule gives, computed here on the referee's board:
 // each move of the first max_ply plies of each game counts one game and
-// 2, 1 or 0 points for the side that moved; 16384 games halve both
-// (rounding up); kept with min_games games and points, heaviest first in
-// a position, then in the order first played; sorted by key.
+// 2, 1 or 0 points for the side that moved; a move's 16384th game halves
+// the games and points of every move of its position (rounding up); kept
+// with min_games games and points, heaviest first in a position, then in
+// the order first played; sorted by key.
 struct ModelEntry {
     uint64_t key;
     uint16_t move;
@@ -117,10 +118,12 @@ std::vector<ModelEntry> model_book(const std::vector<Game>& games, int max_ply, 
             ModelEntry& e = counted[found->second];
             ++e.games;
             e.points += points;
-            if (e.games == 16384) {
-                e.games = (e.games + 1) / 2;
-                e.points = (e.points + 1) / 2;
-            }
+            if (e.games == 16384)
+                for (ModelEntry& other : counted)
+                    if (other.key == e.key) {
+                        other.games = (other.games + 1) / 2;
+                        other.points = (other.points + 1) / 2;
+                    }
         }
     }
     std::vector<ModelEntry> kept;
@@ -192,24 +195,30 @@ TEST_F(MakeBin, TheCountingRule) {
     }
 }
 
-// The points of a move halve with its games at 16384: the weights stay in
-// 16 bits however many games a book is built from.
+// A move's 16384th game halves the games and points of every move of its
+// position: the weights stay in 16 bits however many games a book is built
+// from, in proportion.
 TEST_F(MakeBin, WeightsHalveAt16384Games) {
-    std::vector<Game> games = {{"1. c4 e5 2. Nf3 Nc6", "1/2-1/2"}, {"1. e4 e5 2. Nf3 Nc6", "1/2-1/2"}};
+    std::vector<Game> games = {{"1. c4 e5 2. Nf3 Nc6", "1/2-1/2"}};
+    for (int i = 0; i < 3; ++i) games.push_back({"1. d4 d5 2. Nf3 Nf6", "1/2-1/2"});
+    games.push_back({"1. e4 e5 2. Nf3 Nc6", "1/2-1/2"});
     for (int i = 0; i < 16383; ++i) games.push_back({"1. e4 e5 2. Nf3 Nc6", "1-0"});
     for (int i = 0; i < 9000; ++i) games.push_back({"1. d4 d5 2. Nf3 Nf6", i % 2 ? "1/2-1/2" : "1-0"});
     dir.write_file(PGN_PATH, pgn_of(games));
     const std::vector<ModelEntry> model = model_book(games, 4, 1);
-    const RunResult r = dir.run("makebin book.bin 4 1\nbook book.bin\nbookmoves\nquit\n", 120);
+    const RunResult r = dir.run("makebin book.bin 4 1\nbook book.bin\nbookmoves\nforce\nd2d4\nbookmoves\nquit\n", 120);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(dir.read_file("book.bin"), model_bytes(model));
-    // 1 + 2 x 16383 points, halved with 16384 games: 16384; 9000 games of
-    // d4 with 13500 points; c4 with its one draw.
+    // e4: 1 + 2 x 16383 points, halved with its 16384th game: 16384; d4's
+    // first 3 points halved with them to 2, then 13500 more; c4's one draw
+    // halved to 1. The position after 1. d4 is not halved: black's 3
+    // points of the first draws, then 4500 of the draws among the 9000.
     EXPECT_NE(r.out.find("     1. e2e4  e4      weight 16384   54.8%\n"
-                         "     2. d2d4  d4      weight 13500   45.2%\n"
+                         "     2. d2d4  d4      weight 13502   45.2%\n"
                          "     3. c2c4  c4      weight     1    0.0%\n"),
               std::string::npos)
-        << r.out.substr(r.out.find("Book moves"));
+        << r.out;
+    EXPECT_NE(r.out.find("     1. d7d5  d5      weight  4503  100.0%\n"), std::string::npos) << r.out;
     const std::string polyglot = find_polyglot();
     if (polyglot.empty()) return;
     const std::string make = "cd " + dir.path() + " && " + polyglot + " make-book -pgn " + PGN_PATH +

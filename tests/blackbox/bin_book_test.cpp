@@ -281,6 +281,64 @@ TEST_F(BinBook, ALowLevelLeavesTheBookNowAndThen) {
     EXPECT_EQ(moves_played(r.out), 30u) << r.out;
 }
 
+// The GUI's options: BookFile (any case, a path with blanks, "<empty>" for
+// the text books again, a file that cannot be used refused with an info
+// string) and BestBookMove (the heaviest move, every time).
+TEST_F(BinBook, UciOptions) {
+    dir.write_file("my books/fixture.bin", dir.read_file("fixture.bin"));
+    std::string input = "uci\nsetoption name bookfile value  my books/fixture.bin \nsetoption name BestBookMove value TRUE\n";
+    for (int i = 0; i < 5; ++i) input += "position startpos\ngo\n";
+    input += "setoption name BookFile value missing.bin\nuci\nsetoption name BookFile value <empty>\nuci\nquit\n";
+    const RunResult r = dir.run(input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count_of(r.out, "info string Openings book move e2e4 (1/2), weight 3 of 4 (75.0%)\n"
+                              "info string Elapsed time to select a book move : 0.0 s\nbestmove e2e4\n"),
+              5u)
+        << r.out;
+    EXPECT_NE(r.out.find("info string ERROR : Tarvo can't open the openings file missing.bin\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("option name BookFile type string default my books/fixture.bin\n"
+                         "option name BestBookMove type check default true\nuciok\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("option name BookFile type string default <empty>\n"
+                         "option name BestBookMove type check default true\nuciok\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// Without BestBookMove both moves come; OwnBook false asks no book; an
+// analysis asks none either; a refused value of BestBookMove changes
+// nothing.
+TEST_F(BinBook, UciBookMovesAndTheBookSwitch) {
+    std::string input = "uci\nsetoption name BookFile value fixture.bin\nsetoption name BestBookMove value yes\n";
+    for (int i = 0; i < 40; ++i) input += "position startpos\ngo\n";
+    input += "setoption name OwnBook value false\nposition startpos\ngo depth 1\n";
+    input += "setoption name OwnBook value true\nposition startpos\ngo infinite\nstop\nquit\n";
+    const RunResult r = dir.run(input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("info string ERROR : The option BestBookMove takes true or false, not yes.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_GT(count_of(r.out, "info string Openings book move e2e4 (1/2), weight 3 of 4 (75.0%)\n"), 0u) << r.out;
+    EXPECT_GT(count_of(r.out, "info string Openings book move d2d4 (2/2), weight 1 of 4 (25.0%)\n"), 0u) << r.out;
+    EXPECT_EQ(count_of(r.out, "info string Openings book move"), 40u) << r.out;
+    EXPECT_EQ(count_of(r.out, "bestmove "), 42u) << r.out;
+}
+
+// A book that the configuration names and that cannot be used: said once
+// in an info string, then the engine searches without a book.
+TEST_F(BinBook, UciWarningForABrokenBook) {
+    dir.write_file("odd.bin", "x");
+    dir.set_key("book_file", "odd.bin");
+    const RunResult r = dir.run("uci\nposition startpos\ngo depth 1\nposition startpos\ngo depth 1\nquit\n");
+    EXPECT_EQ(count_of(r.out, "info string Tarvo can't use the openings file odd.bin : its size (1 byte) is not a "
+                              "whole number of 16-byte entries\n"),
+              1u)
+        << r.out;
+    EXPECT_EQ(count_of(r.out, "bestmove "), 2u) << r.out;
+}
+
 // Broken books: a clear message when the book is set, the same as a
 // warning when the configuration names it and the engine's turn finds it
 // unusable (the book is then off, the engine searches), or an entry passed
