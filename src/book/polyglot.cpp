@@ -32,11 +32,11 @@ int piece_random(int piece, int square) {
 // A pawn of the side to move beside the pawn that has just made its double
 // step, which stands one rank beyond the en-passant square.
 bool en_passant_counts() {
-    const int ep = ep_square[game_ply];
+    const int ep = pos.ep_square[pos.game_ply];
     if (ep == 0) return false;
-    const int pawn_at = active_color == WHITE ? ep - 10 : ep + 10;
-    const int own_pawn = make_piece(active_color, PAWN);
-    return board[pawn_at - 1] == own_pawn || board[pawn_at + 1] == own_pawn;
+    const int pawn_at = pos.active_color == WHITE ? ep - 10 : ep + 10;
+    const int own_pawn = make_piece(pos.active_color, PAWN);
+    return pos.board[pawn_at - 1] == own_pawn || pos.board[pawn_at + 1] == own_pawn;
 }
 
 constexpr int move_field(uint16_t move, int shift) { return (move >> shift) & 7; }
@@ -44,7 +44,7 @@ constexpr int move_field(uint16_t move, int shift) { return (move >> shift) & 7;
 // The format's castling: the king's move onto the square of its own rook.
 bool castling_rook_square(const Move& m, int& rook) {
     if (!is_castling(m.kind)) return false;
-    rook = castle_rook_square[castle_index(color_of(board[m.from]), m.kind)];
+    rook = castle_rook_square[castle_index(color_of(pos.board[m.from]), m.kind)];
     return true;
 }
 
@@ -147,15 +147,15 @@ PolyglotEntry decode_entry(const unsigned char* bytes) {
 uint64_t polyglot_key() {
     uint64_t key = 0;
     for (int c : {BLACK, WHITE})
-        for (int k = 1; k <= pieces_number[c]; ++k) {
-            const int s = pieces[c][k];
-            if (s != 0) key ^= polyglot_random[piece_random(board[s], s)];
+        for (int k = 1; k <= pos.pieces_number[c]; ++k) {
+            const int s = pos.pieces[c][k];
+            if (s != 0) key ^= polyglot_random[piece_random(pos.board[s], s)];
         }
-    const int rights = castle_status[game_ply];
+    const int rights = pos.castle_status[pos.game_ply];
     for (int i = 0; i < 4; ++i)
         if ((rights >> i & 1) != 0) key ^= polyglot_random[CASTLE_RANDOM + i];
-    if (en_passant_counts()) key ^= polyglot_random[EN_PASSANT_RANDOM + square_file[ep_square[game_ply]] - 1];
-    if (active_color == WHITE) key ^= polyglot_random[TURN_RANDOM];
+    if (en_passant_counts()) key ^= polyglot_random[EN_PASSANT_RANDOM + square_file[pos.ep_square[pos.game_ply]] - 1];
+    if (pos.active_color == WHITE) key ^= polyglot_random[TURN_RANDOM];
     return key;
 }
 
@@ -175,10 +175,10 @@ bool polyglot_legal_move(uint16_t move, Move& out) {
     const int promotion = promotion_bits == 0 ? 0 : promotion_bits + PAWN;
     // The king onto its own rook: the castling of that rook, which the
     // engine names by its own code square.
-    const int king = make_piece(active_color, KING);
-    if (board[from] == king && board[to] == make_piece(active_color, ROOK)) {
+    const int king = make_piece(pos.active_color, KING);
+    if (pos.board[from] == king && pos.board[to] == make_piece(pos.active_color, ROOK)) {
         for (int i = 0; i < 4; ++i)
-            if (castle_rook_square[i] == to && (i < 2) == (active_color == WHITE)) {
+            if (castle_rook_square[i] == to && (i < 2) == (pos.active_color == WHITE)) {
                 to = castle_code_square[i];
                 break;
             }

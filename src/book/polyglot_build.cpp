@@ -211,7 +211,7 @@ void make_polyglot_book(const char* output_path, int max_ply, int min_games) {
         ++games;
         int played = 0;
         const bool replayed = text && replay_game(text, max_ply, [&](const Move& m) {
-            game_moves_played[played++] = GameMove{polyglot_key(), polyglot_move(m), active_color};
+            game_moves_played[played++] = GameMove{polyglot_key(), polyglot_move(m), pos.active_color};
             return true;
         });
         if (!replayed) {

@@ -36,18 +36,18 @@ const char* yes_no(bool flag) { return flag ? "yes" : "no"; }
 
 void switch_forced_mode() {
     forced_mode = !forced_mode;
-    computer_color = active_color ^ 1;
+    computer_color = pos.active_color ^ 1;
     print_msg(true, "\n   %s is%s in forced mode.\n", PROGRAM_NAME, forced_mode ? "" : " not");
 }
 
 void list_game() {
-    if (game_ply == 0) {
+    if (pos.game_ply == 0) {
         print_msg(true, "\n   The game list is empty.\n");
         return;
     }
     print_msg(true, "\n");
-    for (int i = 0; i < game_ply; ++i) {
-        const Move& m = game_moves[i];
+    for (int i = 0; i < pos.game_ply; ++i) {
+        const Move& m = pos.game_moves[i];
         // In Chess960 the squares of a castling would read as a capture of
         // the king's own rook.
         if (chess960 && is_castling(m.kind)) {
@@ -200,7 +200,7 @@ void new_console_chess960_game(const char* argument) {
 }
 
 void take_back() {
-    if (game_ply == 0) {
+    if (pos.game_ply == 0) {
         print_msg(true, "\n   There's no move to take back\n");
         return;
     }
@@ -210,7 +210,7 @@ void take_back() {
     result = 0;
     forced_mode = true;
     print_msg(true, "\n   %s is in forced mode.\n", PROGRAM_NAME);
-    computer_color = active_color ^ 1;
+    computer_color = pos.active_color ^ 1;
 }
 
 }  // namespace
@@ -298,7 +298,7 @@ bool console_command(const char* line) {
     } else if (is("pgn")) {
         convert_pgn_games(lan_games_file_path, 256);
     } else if (is("play") || is("p")) {
-        computer_color = active_color;
+        computer_color = pos.active_color;
         computer_plays();
     } else if (is("quit") || is("q")) {
         quit_program(0);

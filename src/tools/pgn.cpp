@@ -151,15 +151,15 @@ bool read_san_move(const char* token, Move& out) {
 
 bool replay_game(const char* text, int max_ply, const std::function<bool(const Move&)>& each_move) {
     new_game();
-    size_t pos = 0;
+    size_t at = 0;
     char token[TOKEN_SIZE];
-    next_word(text, &pos, token, sizeof token);  // the first token, normally "1."
+    next_word(text, &at, token, sizeof token);  // the first token, normally "1."
     int plies = 0;
-    while (plies < max_ply && next_word(text, &pos, token, sizeof token)) {
+    while (plies < max_ply && next_word(text, &at, token, sizeof token)) {
         const size_t length = std::strlen(token);
         if (length > 0 && token[length - 1] == '.') continue;
         Move m;
-        if (game_ply >= MAX_GAME_PLY || !read_san_move(token, m)) {
+        if (pos.game_ply >= MAX_GAME_PLY || !read_san_move(token, m)) {
             new_game();
             return false;
         }

@@ -58,11 +58,11 @@ std::vector<std::string> referee_legal_moves() {
     return moves;
 }
 
-bool referee_in_check() { return is_attacked(king_square[active_color], active_color ^ 1); }
+bool referee_in_check() { return is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1); }
 
-bool referee_game_over() { return referee_legal_moves().empty() || is_repetition() || halfmove >= 100; }
+bool referee_game_over() { return referee_legal_moves().empty() || is_repetition() || pos.halfmove >= 100; }
 
-bool referee_white_to_move() { return active_color == WHITE; }
+bool referee_white_to_move() { return pos.active_color == WHITE; }
 
 bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move) {
     referee_start(fen);
