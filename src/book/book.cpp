@@ -57,6 +57,8 @@ bool next_book_move(const char* line, const MoveText* played, int p, char* move)
     return false;
 }
 
+}  // namespace
+
 void warn_missing_book(const char* path) {
     if (uci_mode)
         print_msg(true, "info string %s can't open the openings file %s\n", PROGRAM_NAME, path);
@@ -64,8 +66,6 @@ void warn_missing_book(const char* path) {
         print_msg(true, "\n   WARNING : %s can't open the openings file %s,\n             however it will continue to play.\n\n",
                   PROGRAM_NAME, path);
 }
-
-}  // namespace
 
 bool choose_book_move(Move& out) {
     const ClockTime begin = read_clock();

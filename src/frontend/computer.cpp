@@ -1,6 +1,7 @@
 #include "frontend/computer.h"
 
 #include "book/book.h"
+#include "book/polyglot.h"
 #include "eval/eval.h"
 #include "frontend/board_display.h"
 #include "frontend/command_lines.h"
@@ -98,8 +99,10 @@ void computer_plays() {
 
     Move m{};
     bool from_book = false;
-    // The book's lines are standard chess: a Chess960 game never asks it.
-    if (use_book && !chess960 && pos.game_ply <= 40 && !book_is_skipped()) from_book = choose_book_move(m);
+    // The books are standard chess: a Chess960 game never asks them. A
+    // Polyglot book, when one is set, takes the place of the text books.
+    if (use_book && !chess960 && pos.game_ply <= 40 && !book_is_skipped())
+        from_book = book_file[0] != '\0' ? choose_polyglot_move(m) : choose_book_move(m);
     if (!from_book) {
         if (!uci_mode) print_msg(true, "\n");
         think(m);

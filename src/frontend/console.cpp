@@ -7,6 +7,8 @@
 #include <ctime>
 #include <random>
 
+#include "book/polyglot.h"
+#include "book/polyglot_build.h"
 #include "frontend/board_display.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
@@ -120,6 +122,29 @@ void make_book(const char* line) {
               MAKEBOOK_MAX_PLY);
 }
 
+// "book <file>": a Polyglot book instead of the text books, once it is
+// found usable; "book <empty>": the text books again. Either turns the
+// book on.
+void use_book_file(const char* path) {
+    while (*path == ' ') ++path;
+    if (std::strcmp(path, "<empty>") == 0) {
+        book_file[0] = '\0';
+        use_book = true;
+        print_msg(true, "\n   %s will use the openings book.\n", PROGRAM_NAME);
+        return;
+    }
+    char reason[PATH_SIZE + 128];
+    uint64_t entries = 0;
+    if (!check_book_file(path, reason, sizeof reason, entries)) {
+        print_msg(true, "\n   ERROR : %s\n", reason);
+        return;
+    }
+    copy_text(book_file, TEXT_SETTING_SIZE, path);
+    use_book = true;
+    print_msg(true, "\n   %s will use the openings book %s (%llu %s).\n", PROGRAM_NAME, book_file,
+              static_cast<unsigned long long>(entries), entries == 1 ? "entry" : "entries");
+}
+
 void announce_level() {
     if (level_in_force())
         print_msg(true, "\n   %s plays at the level of %d Elo.\n", PROGRAM_NAME, clamp_level_elo(strength_elo));
@@ -215,6 +240,7 @@ void print_config() {
     print_msg(true, "     Log informations     %3s", yes_no(use_log));
     print_msg(true, "   Time in console mode %d s\n", time_in_console_mode / 1000);
     // Shown when not at their defaults.
+    if (book_file[0] != '\0') print_msg(true, "     Openings book file   %s\n", book_file);
     if (chess960) print_msg(true, "     Chess960             yes\n");
     if (clamp_threads(threads) > 1) print_msg(true, "     Threads              %3d\n", clamp_threads(threads));
     // Only a limited strength is shown: at full strength the printout is as it always was.
@@ -240,6 +266,8 @@ bool console_command(const char* line) {
     } else if (is("book")) {
         use_book = true;
         print_msg(true, "\n   %s will use the openings book.\n", PROGRAM_NAME);
+    } else if (starts_with(line, "book ") && line[5 + std::strspn(line + 5, " ")] != '\0') {
+        use_book_file(line + 5);
     } else if (is("no book")) {
         use_book = false;
         print_msg(true, "\n   %s will not use the openings book.\n", PROGRAM_NAME);
@@ -260,6 +288,8 @@ bool console_command(const char* line) {
         make_book(line);
     } else if (is("level") || starts_with(line, "level ")) {
         set_console_level(line);
+    } else if (is("makebin") || starts_with(line, "makebin ")) {
+        make_polyglot_book_command(line + 7);
     } else if (is("new") || is("n")) {
         new_console_game();
     } else if (is("new960") || starts_with(line, "new960 ")) {

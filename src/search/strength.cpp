@@ -66,26 +66,12 @@ Level level_of(int elo) {
     return level;
 }
 
-// The choices' own generator (splitmix64), apart from the C library's,
-// which draws the hash keys and the book's lines.
-uint64_t random_state = 0;
-bool random_seeded = false;
-
-uint64_t next_random() {
-    if (!random_seeded) {
-        random_state = strength_seed != 0 ? static_cast<uint64_t>(strength_seed)
-                                          : static_cast<uint64_t>(std::time(nullptr)) ^
-                                                (static_cast<uint64_t>(wall_clock()) << 20);
-        random_seeded = true;
-    }
-    uint64_t z = (random_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+// The choices' own source, apart from the C library's generator, which
+// draws the hash keys and the text book's lines.
+SeededRandom level_random;
 
 // Uniform in [0, 1).
-double random_unit() { return static_cast<double>(next_random() >> 11) * 0x1.0p-53; }
+double random_unit() { return level_random.unit(); }
 
 // The budget of the running search, and the node and depth limits it was
 // given (the depth is put back when the search ends: the console's record
@@ -201,6 +187,24 @@ void adopt_candidate(const Candidate& c, Move& out) {
 }
 
 }  // namespace
+
+uint64_t SeededRandom::next() {
+    if (!seeded) {
+        state = strength_seed != 0 ? static_cast<uint64_t>(strength_seed)
+                                   : static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(wall_clock()) << 20);
+        state ^= salt;
+        seeded = true;
+    }
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+bool level_leaves_book() {
+    if (!level_in_force()) return false;
+    return random_unit() < level_of(clamp_level_elo(strength_elo)).mistake;
+}
 
 bool level_in_force() { return strength_elo > 0 && strength_elo < LEVEL_ELO_MAX; }
 

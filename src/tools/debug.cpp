@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "book/polyglot.h"
 #include "eval/eval.h"
 #include "frontend/board_display.h"
 #include "frontend/config.h"
@@ -124,7 +125,9 @@ void print_limits() {
 
 bool debug_command(const char* line) {
     auto is = [line](const char* word) { return std::strcmp(line, word) == 0; };
-    if (is("C")) {
+    if (is("bookmoves")) {
+        list_book_moves();
+    } else if (is("C")) {
         use_captured = !use_captured;
     } else if (is("H")) {
         use_history = !use_history;

@@ -33,6 +33,15 @@ bool referee_play_xboard(const std::string& text) {
     return true;
 }
 
+std::string referee_san_text(const std::string& san) {
+    SanMove read;
+    MoveList found;
+    if (!read_san(san.c_str(), SanText::LINE, read) || san_matches(read, found) != 1) return "";
+    char text[6];
+    move_to_text(found[1], text);
+    return text;
+}
+
 std::vector<std::string> referee_legal_moves() {
     MoveList list;
     const int n = generate_moves(list, false);

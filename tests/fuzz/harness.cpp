@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/book.h"
+#include "book/polyglot.h"
 #include "eval/eval.h"
 #include "eval/piece_square.h"
 #include "frontend/board_display.h"
@@ -28,6 +29,7 @@
 #include "tools/hashtest.h"
 #include "tools/pgn.h"
 #include "uci/new_game.h"
+#include "uci/options.h"
 #include "uci/timeman.h"
 #include "uci/uci.h"
 
@@ -129,6 +131,8 @@ void reset_engine() {
     wtime = btime = winc = binc = 0;
     search_limits = SearchLimits{};
     pos.search_ply = 0;
+    book_file[0] = '\0';
+    best_book_move = false;
     new_game();
     std::remove("log/dump_file.txt");
     std::remove("log/games_played.pgn");
@@ -218,11 +222,12 @@ void play_text_moves(const char* const* moves, int count) {
 
 // Lines the harness does not run: the generator benchmark (millions of
 // iterations by design), deep perft trees, tables above 16 MB, and games
-// saved to a path of the input's choosing, which could lie anywhere
-// ("savegame" alone saves into the work directory).
+// and books saved to a path of the input's choosing, which could lie
+// anywhere ("savegame" alone saves into the work directory).
 bool too_slow(const char* line) {
     if (starts_with(line, "test")) return true;
     if (starts_with(line, "savegame ")) return true;
+    if (starts_with(line, "makebin ")) return true;
     if (starts_with(line, "tree") && std::strlen(line) > 7 && parse_int(line + 7) > 2) return true;
     if (starts_with(line, "setoption") && std::strstr(line, "Hash")) {
         for (const char* q = line; *q; ++q)
@@ -357,6 +362,40 @@ int fuzz_book(const uint8_t* data, size_t size) {
     use_book = true;
     Move m;
     if (choose_book_move(m)) {
+        Move check;
+        if (!find_legal_move(m.code, check)) return 1;
+        make_move(check);
+        build_piece_lists();
+    }
+    return model_is_consistent() ? 0 : 1;
+}
+
+int fuzz_bin(const uint8_t* data, size_t size) {
+    ensure_init();
+    Silence quiet;
+    reset_engine();
+    static const char* const game[] = {"e2e4", "d7d5", "e4e5", "f7f5", "g1f3", "b8c6", "f1b5", "g8f6"};
+    const int mode = size > 0 ? data[0] : 0;
+    play_text_moves(game, mode % 9);
+    uci_mode = (mode & 0x80) != 0;
+    best_book_move = (mode & 0x40) != 0;
+    std::string book(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
+    if (mode & 0x20) book.resize(book.size() / POLYGLOT_ENTRY_SIZE * POLYGLOT_ENTRY_SIZE);
+    // Every entry a move of this position: the moves' checks are reached.
+    if (mode & 0x10) {
+        const uint64_t key = polyglot_key();
+        for (size_t at = 0; at + POLYGLOT_ENTRY_SIZE <= book.size(); at += POLYGLOT_ENTRY_SIZE)
+            for (int i = 0; i < 8; ++i) book[at + static_cast<size_t>(i)] = static_cast<char>(key >> (56 - 8 * i));
+    }
+    write_file("book.bin", reinterpret_cast<const uint8_t*>(book.data()), book.size());
+    copy_text(book_file, TEXT_SETTING_SIZE, "book.bin");
+    use_book = true;
+    list_book_moves();
+    Move m;
+    const bool found = choose_polyglot_move(m);
+    copy_text(book_file, TEXT_SETTING_SIZE, "");
+    best_book_move = false;
+    if (found) {
         Move check;
         if (!find_legal_move(m.code, check)) return 1;
         make_move(check);
