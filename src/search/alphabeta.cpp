@@ -6,12 +6,14 @@
 #include "movegen/movegen.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/syzygy.h"
 #include "search/tt.h"
 #include "uci/timeman.h"
 
 THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY] = {};
 THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
 THREAD_OWNED uint64_t nodes;
+THREAD_OWNED uint64_t tb_hits;
 THREAD_OWNED uint64_t search_node_limit = NO_NODE_LIMIT;
 THREAD_OWNED bool time_up;
 THREAD_OWNED bool search_stopped;
@@ -333,6 +335,15 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
         // that the loads overlap the making of the list.
         if (table_move != 0) tt_prefetch(hash_after_code(table_move));
         if (null_allowed && depth > 2) tt_prefetch(null_move_hash());
+    }
+
+    // Without tables this is the one test the search makes for them.
+    if (tb_probe_men != 0) [[unlikely]] {
+        int score = 0;
+        if (probe_node(depth, score)) {
+            if (use_ttable) tt_store(depth, TT_EXACT, score, 0);
+            return score;
+        }
     }
 
     const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);

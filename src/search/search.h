@@ -11,6 +11,8 @@
 extern THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 extern THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
 extern THREAD_OWNED uint64_t nodes;
+// The positions this thread's search found in the endgame tables.
+extern THREAD_OWNED uint64_t tb_hits;
 // The count at which this thread's search stops ("go nodes"; with helper
 // threads, the end of the share of the budget it has taken); no limit by
 // default.

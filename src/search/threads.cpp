@@ -24,6 +24,7 @@ struct Helper {
     bool leave = false;                 // the thread is to end (under pool_mutex)
     std::atomic<uint64_t> nodes{0};     // its nodes in this search, at its last clock check
     std::atomic<uint64_t> filled{0};    // the table slots it filled in this search
+    std::atomic<uint64_t> tb_hits{0};   // its positions found in the endgame tables
 };
 
 std::array<Helper, MAX_THREADS - 1> helpers;
@@ -61,6 +62,7 @@ void open_helper_budget() { search_node_limit = node_budget ? 0 : NO_NODE_LIMIT;
 void publish_counts(Helper& h) {
     h.nodes.store(nodes, std::memory_order_relaxed);
     h.filled.store(tt_address, std::memory_order_relaxed);
+    h.tb_hits.store(tb_hits, std::memory_order_relaxed);
 }
 
 void helper_main(int index, uint64_t first_number) {
@@ -82,6 +84,7 @@ void helper_main(int index, uint64_t first_number) {
         if (has_cache) {
             set_position_from(root);
             nodes = 0;
+            tb_hits = 0;
             tt_address = 0;
             open_helper_budget();
             helper_search(index + 1);
@@ -142,6 +145,7 @@ void start_helpers() {
     for (int i = 0; i < helper_count; ++i) {
         helpers[i].nodes.store(0, std::memory_order_relaxed);
         helpers[i].filled.store(0, std::memory_order_relaxed);
+        helpers[i].tb_hits.store(0, std::memory_order_relaxed);
     }
     {
         std::lock_guard<std::mutex> lock(pool_mutex);
@@ -161,12 +165,19 @@ void stop_helpers() {
     for (int i = 0; i < helper_count; ++i) {
         nodes += helpers[i].nodes.exchange(0, std::memory_order_relaxed);
         tt_address += helpers[i].filled.exchange(0, std::memory_order_relaxed);
+        tb_hits += helpers[i].tb_hits.exchange(0, std::memory_order_relaxed);
     }
 }
 
 uint64_t search_nodes() {
     uint64_t n = nodes;
     for (int i = 0; i < helper_count; ++i) n += helpers[i].nodes.load(std::memory_order_relaxed);
+    return n;
+}
+
+uint64_t search_tb_hits() {
+    uint64_t n = tb_hits;
+    for (int i = 0; i < helper_count; ++i) n += helpers[i].tb_hits.load(std::memory_order_relaxed);
     return n;
 }
 

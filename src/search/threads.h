@@ -16,8 +16,8 @@
 //                        h_position, h_position_history, game_moves,
 //                        repeats, game_phase
 //   search/search.h      the search's working state: PV, pv_length, nodes,
-//                        search_node_limit, time_up, search_stopped,
-//                        score_dropped, iterative_depth
+//                        tb_hits, search_node_limit, time_up,
+//                        search_stopped, score_dropped, iterative_depth
 //   search/ordering.h    killers, history_table, history_max, follow_pv
 //   eval/eval.cpp        pawn_count, rear_pawn_rank, the pawn cache
 //   search/tt.h          tt_address, the slots it filled
@@ -28,7 +28,8 @@
 // Shared and read only during a search: the settings, search_limits, the
 // hash keys, computer_color, and the castling tables of the position set up
 // (castle_rook_square and the others: written when a position is set up or
-// UCI_Chess960 is switched, between searches, never by a move). Shared and
+// UCI_Chess960 is switched, between searches, never by a move), the
+// endgame tables and the root moves they keep (search/syzygy.h). Shared and
 // written by every thread: the transposition table (whose slots are atomic)
 // and the records of this file.
 #pragma once
@@ -69,6 +70,9 @@ void stop_helpers();
 uint64_t search_nodes();
 // The table slots filled since the last clear, by every thread.
 uint64_t filled_slots();
+// The positions found in the endgame tables in the running search, by
+// every thread (the helpers' as of their last clock check).
+uint64_t search_tb_hits();
 
 // A helper's check, every 16384 nodes: it tells its counts, and whether the
 // main thread has stopped the search.

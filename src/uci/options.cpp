@@ -10,6 +10,7 @@
 #include "frontend/text.h"
 #include "position/position.h"
 #include "search/strength.h"
+#include "search/syzygy.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -42,6 +43,7 @@ struct UciOption {
 };
 
 bool with_table() { return use_ttable; }
+bool with_tables() { return SYZYGY_BUILT; }
 
 int clamp(int n, int low, int high) { return n < low ? low : n > high ? high : n; }
 
@@ -86,6 +88,17 @@ const UciOption OPTIONS[] = {
      .current = uci_elo_shown, .set = set_uci_elo},
     {.name = "Move Overhead", .type = OptionType::SPIN, .min = 0, .max = MOVE_OVERHEAD_MAX,
      .current = [] { return move_overhead; }, .set = [](int n) { move_overhead = clamp(n, 0, MOVE_OVERHEAD_MAX); }},
+    // The endgame tables, in a build that has them. The tables of the path
+    // are loaded when it is set (between searches).
+    {.name = "SyzygyPath", .type = OptionType::STRING, .declared = with_tables, .text = tables_path,
+     .set_text = load_tables},
+    {.name = "SyzygyProbeDepth", .type = OptionType::SPIN, .min = 1, .max = SYZYGY_PROBE_DEPTH_MAX,
+     .declared = with_tables, .current = [] { return syzygy_probe_depth; },
+     .set = [](int n) { syzygy_probe_depth = clamp(n, 1, SYZYGY_PROBE_DEPTH_MAX); }},
+    {.name = "Syzygy50MoveRule", .type = OptionType::CHECK, .declared = with_tables,
+     .current = [] { return int{syzygy_50_move_rule}; }, .set = [](int on) { syzygy_50_move_rule = on != 0; }},
+    {.name = "SyzygyProbeLimit", .type = OptionType::SPIN, .min = 0, .max = SYZYGY_PROBE_LIMIT_MAX,
+     .declared = with_tables, .current = [] { return syzygy_probe_limit; }, .set = set_syzygy_probe_limit},
 };
 
 bool offered(const UciOption& option) { return !option.declared || option.declared(); }
