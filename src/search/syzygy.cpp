@@ -218,9 +218,13 @@ void report_bad_file(const std::string& path, const FileReport& r) {
             report("ERROR : The file %s is no Syzygy table of its name: it is not used.", shown(path).c_str());
             break;
         case FileCheck::DAMAGED:
-            report("ERROR : The Syzygy table %s is damaged (%llu bytes, its header gives %llu): it is not used.",
-                   shown(path).c_str(), static_cast<unsigned long long>(r.size),
-                   static_cast<unsigned long long>(r.expected));
+            if (r.expected == 0)
+                report("ERROR : The Syzygy table %s is damaged (%llu bytes, cut inside its header): it is not used.",
+                       shown(path).c_str(), static_cast<unsigned long long>(r.size));
+            else
+                report("ERROR : The Syzygy table %s is damaged (%llu bytes, its header gives %llu): it is not used.",
+                       shown(path).c_str(), static_cast<unsigned long long>(r.size),
+                       static_cast<unsigned long long>(r.expected));
             break;
         default: break;
     }
@@ -339,13 +343,14 @@ bool quiet_position(const Material& m, Boards& b) {
 }
 
 void report_loaded() {
+    const char* tables = loaded.tables == 1 ? "table" : "tables";
     if (loaded.tables == 0)
         report("No Syzygy tables found in %s", shown(loaded.path).c_str());
     else if (loaded.without_dtz == 0)
-        report("Found %d Syzygy tables of up to %d pieces", loaded.tables, loaded.men);
+        report("Found %d Syzygy %s of up to %d pieces", loaded.tables, tables, loaded.men);
     else
-        report("Found %d Syzygy tables of up to %d pieces, %d of them without distances to zeroing", loaded.tables,
-               loaded.men, loaded.without_dtz);
+        report("Found %d Syzygy %s of up to %d pieces, %d of them without distances to zeroing", loaded.tables,
+               tables, loaded.men, loaded.without_dtz);
 }
 
 // The folders of the path that are folders; the others are named.
