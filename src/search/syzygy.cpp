@@ -642,6 +642,7 @@ void print_table_verdict() {
     if (probe_allowed(b) && count == 0) {
         const bool mated = is_attacked(king_square[active_color], active_color ^ 1);
         print_msg(true, "\n   Syzygy : %s, distance to zeroing 0\n", mated ? "loss" : "draw");
+        print_move_groups(list, nullptr, 0);
         return;
     }
     if (probe_allowed(b) && (print_dtz_verdict(b) || print_wdl_verdict(b, list + 1, count))) return;
