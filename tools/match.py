@@ -4,11 +4,13 @@
 Each engine is a command line, a working directory and a list of UCI
 options. The games start from the lines of an openings file: coordinate
 moves from the start position, or a FEN (its six fields) and the moves
-after it. Each line is played twice with the colours swapped, or, with
---once, once with engine 1 on the side to move (an ending played out from
-a position: every game is played to its end by the rules, nothing is
-adjudicated before the fifty-move rule). The runner keeps both clocks on the wall clock (the time from the
-"go" line to the "bestmove" line) and gives them to the engines as
+after it; with an empty name instead of the file, from the start position
+(where the engines' own books, when asked for, open the games). Each line
+is played twice with the colours swapped, or, with --once, once with
+engine 1 on the side to move (an ending played out from a position: every
+game is played to its end by the rules, nothing is adjudicated before the
+fifty-move rule). The runner keeps both clocks on the wall clock (the time
+from the "go" line to the "bestmove" line) and gives them to the engines as
 wtime/btime/winc/binc. A game ends on mate, stalemate, threefold repetition,
 the fifty-move rule, insufficient material, or a fault of one engine, which
 loses it: a move that is not legal, a crash (the process ends or closes its
@@ -471,7 +473,7 @@ def parse_args(argv):
     parser.add_argument("--concurrency", type=int, default=1, help="games played at once (default 1)")
     parser.add_argument("--openings", default=DEFAULT_OPENINGS,
                         help="openings file: one line per opening, coordinate moves from the start position or "
-                        "a FEN and the moves after it")
+                        "a FEN and the moves after it; empty (--openings ''): every game from the start position")
     parser.add_argument("--once", action="store_true",
                         help="each opening once, engine 1 on the side to move after it (not twice, colours swapped)")
     parser.add_argument("--pgn", help="file the games are appended to, in PGN")
@@ -548,7 +550,7 @@ def run_match(args, header=True):
     """(labels, totals, faults) of the whole match; MatchInterrupted with the
     games finished so far when an interrupt (or SIGTERM) ends it."""
     setups = [EngineSetup(args.engine1, args.dir1, args.options1), EngineSetup(args.engine2, args.dir2, args.options2)]
-    openings = read_openings(args.openings)
+    openings = read_openings(args.openings) if args.openings else [Opening(None, [])]
     if args.games is None:
         args.games = len(openings)
     labels = [" ".join([probe(s)] + [n if v is None else f"{n}={v}" for n, v in s.options]) for s in setups]

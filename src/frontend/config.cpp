@@ -29,6 +29,7 @@ int threads = 1;
 int strength_elo;
 int strength_seed;
 char black_book_path[TEXT_SETTING_SIZE];
+char book_file[TEXT_SETTING_SIZE];
 char lan_games_file_path[TEXT_SETTING_SIZE];
 char pgn_games_file_path[TEXT_SETTING_SIZE];
 char played_games_file_path[TEXT_SETTING_SIZE];
@@ -63,6 +64,7 @@ const IntKey int_keys[] = {
 
 const TextKey text_keys[] = {
     {"black_book_path", black_book_path, "", TextKind::PATH},
+    {"book_file", book_file, "", TextKind::PATH},
     {"lan_games_file_path", lan_games_file_path, "", TextKind::PATH},
     {"pgn_games_file_path", pgn_games_file_path, "", TextKind::PATH},
     {"played_games_file_path", played_games_file_path, "log/games_played.pgn", TextKind::PATH},

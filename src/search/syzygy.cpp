@@ -94,15 +94,15 @@ uint64_t& men_of_type(Boards& b, int type) {
 Boards boards_of_position() {
     Boards b;
     for (int t = PAWN; t <= KING; ++t) {
-        const uint64_t w = piece_bits[make_piece(WHITE, t)];
-        const uint64_t k = piece_bits[make_piece(BLACK, t)];
+        const uint64_t w = pos.piece_bits[make_piece(WHITE, t)];
+        const uint64_t k = pos.piece_bits[make_piece(BLACK, t)];
         b.white |= w;
         b.black |= k;
         men_of_type(b, t) |= w | k;
     }
-    const int ep = ep_square[game_ply];
+    const int ep = pos.ep_square[pos.game_ply];
     if (ep != 0) b.ep = static_cast<unsigned>(8 * (square_rank[ep] - 1) + square_file[ep] - 1);
-    b.white_to_move = active_color == WHITE;
+    b.white_to_move = pos.active_color == WHITE;
     return b;
 }
 
@@ -112,13 +112,15 @@ Material material_of_position() {
     Material m;
     for (int c = 0; c < 2; ++c)
         for (int t = PAWN; t <= QUEEN; ++t)
-            m.count[c][t] = static_cast<uint8_t>(__builtin_popcountll(piece_bits[make_piece(c, t)]));
+            m.count[c][t] = static_cast<uint8_t>(__builtin_popcountll(pos.piece_bits[make_piece(c, t)]));
     return m;
 }
 
 bool is_blocked(const Material& m) { return std::binary_search(loaded.blocked.begin(), loaded.blocked.end(), m.key()); }
 
-bool no_castling() { return (castle_status[game_ply] & (WHITE_SHORT | WHITE_LONG | BLACK_SHORT | BLACK_LONG)) == 0; }
+bool no_castling() {
+    return (pos.castle_status[pos.game_ply] & (WHITE_SHORT | WHITE_LONG | BLACK_SHORT | BLACK_LONG)) == 0;
+}
 
 // The position may be probed: tables loaded, few enough men, no castling
 // right, and no file that is not whole behind it.
@@ -437,13 +439,13 @@ const char* tables_path() { return loaded.path.c_str(); }
 bool tables_loaded() { return loaded.tables > 0; }
 
 bool probe_node(int depth, int& score) {
-    if (halfmove != 0 || depth < syzygy_probe_depth) return false;
+    if (pos.halfmove != 0 || depth < syzygy_probe_depth) return false;
     const Boards b = boards_of_position();
     if (!probe_allowed(b)) return false;
     const unsigned wdl = probe_wdl(b);
     if (wdl == TB_RESULT_FAILED) return false;
-    ++tb_hits;
-    score = score_of(result_class(wdl), search_ply);
+    ++search.tb_hits;
+    score = score_of(result_class(wdl), pos.search_ply);
     return true;
 }
 
@@ -464,7 +466,7 @@ int code_of(unsigned result) {
                      promotion_of(TB_GET_PROMOTES(result)));
 }
 
-bool zeroing(const Move& m) { return m.captured != EMPTY || type_of(board[m.from]) == PAWN; }
+bool zeroing(const Move& m) { return m.captured != EMPTY || type_of(pos.board[m.from]) == PAWN; }
 
 // A root move as the tables judge it: its result, and the plies to the
 // next zeroing move (a capture, a pawn move or mate) once it is played.
@@ -479,7 +481,7 @@ struct RootMove {
 bool rank_by_dtz(const Boards& b, RootMove* moves, int count) {
     static unsigned results[TB_MAX_MOVES];
     const unsigned root = tb_probe_root(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns,
-                                        static_cast<unsigned>(halfmove), 0, b.ep, b.white_to_move, results);
+                                        static_cast<unsigned>(pos.halfmove), 0, b.ep, b.white_to_move, results);
     if (root == TB_RESULT_FAILED || root == TB_RESULT_CHECKMATE || root == TB_RESULT_STALEMATE) return false;
     for (int i = 0; results[i] != TB_RESULT_FAILED && i < TB_MAX_MOVES; ++i)
         for (int k = 0; k < count; ++k) {
@@ -496,7 +498,7 @@ bool rank_by_dtz(const Boards& b, RootMove* moves, int count) {
 bool rank_by_wdl(const Boards& b, RootMove* moves, int count) {
     static TbRootMoves ranked;
     if (!tb_probe_root_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns,
-                           static_cast<unsigned>(halfmove), 0, b.ep, b.white_to_move, syzygy_50_move_rule, &ranked))
+                           static_cast<unsigned>(pos.halfmove), 0, b.ep, b.white_to_move, syzygy_50_move_rule, &ranked))
         return false;
     for (unsigned i = 0; i < ranked.size; ++i) {
         const TbMove tm = ranked.moves[i].move;
@@ -550,7 +552,7 @@ void rank_root_moves() {
     // A move the tables did not judge leaves the root to the search.
     for (int k = 0; k < count; ++k)
         if (moves[k].result < 0) return;
-    tb_hits += static_cast<uint64_t>(count);
+    search.tb_hits += static_cast<uint64_t>(count);
     keep_best(moves, count);
     table_root.legal = count;
     table_root.ranked = true;
@@ -597,7 +599,7 @@ bool print_dtz_verdict(const Boards& b) {
     if (!dtz_allowed()) return false;
     static unsigned results[TB_MAX_MOVES];
     const unsigned root = tb_probe_root(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns,
-                                        static_cast<unsigned>(halfmove), 0, b.ep, b.white_to_move, results);
+                                        static_cast<unsigned>(pos.halfmove), 0, b.ep, b.white_to_move, results);
     if (root == TB_RESULT_FAILED) return false;
     static Move moves[TB_MAX_MOVES];
     static unsigned wdl[TB_MAX_MOVES];
@@ -640,7 +642,7 @@ void print_table_verdict() {
     MoveList list;
     const int count = legal_root_moves(list);
     if (probe_allowed(b) && count == 0) {
-        const bool mated = is_attacked(king_square[active_color], active_color ^ 1);
+        const bool mated = is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1);
         print_msg(true, "\n   Syzygy : %s, distance to zeroing 0\n", mated ? "loss" : "draw");
         print_move_groups(list, nullptr, 0);
         return;
