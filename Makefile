@@ -80,10 +80,13 @@ GAMES ?= 60
 CONCURRENCY ?= 1
 OPENINGS ?= tools/openings.txt
 PGN ?=
+# ONCE=1: each line of OPENINGS (a FEN of an ending, say) played once, to its
+# end, by engine 1 on the side to move, and GAMES one per line.
+ONCE ?=
 match: build
 	python3 tools/match.py --engine1 '$(ENGINE1)' --dir1 '$(DIR1)' --engine2 '$(ENGINE2)' --dir2 '$(DIR2)' \
 	    $(if $(OPTIONS1),--options1 $(OPTIONS1)) $(if $(OPTIONS2),--options2 $(OPTIONS2)) \
-	    --tc '$(TC)' --games $(GAMES) --concurrency $(CONCURRENCY) --openings '$(OPENINGS)' \
+	    --tc '$(TC)' $(if $(ONCE),--once,--games $(GAMES)) --concurrency $(CONCURRENCY) --openings '$(OPENINGS)' \
 	    $(if $(PGN),--pgn '$(PGN)')
 
 # The calibration of the playing levels against Stockfish (tools/calibrate.py),

@@ -116,11 +116,16 @@ Material material_of_position() {
     return m;
 }
 
-bool is_blocked(const Material& m) { return std::binary_search(loaded.blocked.begin(), loaded.blocked.end(), m.key()); }
-
-bool no_castling() {
-    return (pos.castle_status[pos.game_ply] & (WHITE_SHORT | WHITE_LONG | BLACK_SHORT | BLACK_LONG)) == 0;
+// The material is among the sorted keys.
+bool listed(const std::vector<uint32_t>& keys, const Material& m) {
+    return std::binary_search(keys.begin(), keys.end(), m.key());
 }
+
+bool is_blocked(const Material& m) { return listed(loaded.blocked, m); }
+
+constexpr int CASTLING_RIGHTS = WHITE_SHORT | WHITE_LONG | BLACK_SHORT | BLACK_LONG;
+
+bool no_castling() { return (pos.castle_status[pos.game_ply] & CASTLING_RIGHTS) == 0; }
 
 // The position may be probed: tables loaded, few enough men, no castling
 // right, and no file that is not whole behind it.
@@ -131,10 +136,7 @@ bool probe_allowed(const Boards& b) {
 
 // The distance tables of the position's material may be read (after
 // probe_allowed).
-bool dtz_allowed() {
-    const std::vector<uint32_t>& d = loaded.dtz_blocked;
-    return d.empty() || !std::binary_search(d.begin(), d.end(), material_of_position().key());
-}
+bool dtz_allowed() { return loaded.dtz_blocked.empty() || !listed(loaded.dtz_blocked, material_of_position()); }
 
 unsigned probe_wdl(const Boards& b) {
     return tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns, 0, 0, b.ep,
@@ -215,7 +217,9 @@ std::string find_file(const std::vector<std::string>& folders, const Material& m
 
 void report_bad_file(const std::string& path, const FileReport& r) {
     switch (r.check) {
-        case FileCheck::UNREADABLE: report("ERROR : The Syzygy table %s cannot be read: it is not used.", shown(path).c_str()); break;
+        case FileCheck::UNREADABLE:
+            report("ERROR : The Syzygy table %s cannot be read: it is not used.", shown(path).c_str());
+            break;
         case FileCheck::NOT_A_TABLE:
             report("ERROR : The file %s is no Syzygy table of its name: it is not used.", shown(path).c_str());
             break;
@@ -269,12 +273,11 @@ void block_materials(const std::vector<FoundTable>& tables, const std::vector<Ma
     // Materials in order of men, fewest first: a material's successors are
     // judged before it.
     std::vector<Material> order = all;
-    std::stable_sort(order.begin(), order.end(), [](const Material& a, const Material& b) { return a.men() < b.men(); });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Material& a, const Material& b) { return a.men() < b.men(); });
     for (const Material& m : order) {
-        bool reaches = std::binary_search(damaged.begin(), damaged.end(), m.key());
-        for (const Material& s : successors(m))
-            reaches = reaches || std::binary_search(loaded.blocked.begin(), loaded.blocked.end(), s.key()) ||
-                      std::binary_search(loaded.blocked.begin(), loaded.blocked.end(), s.mirrored().key());
+        bool reaches = listed(damaged, m);
+        for (const Material& s : successors(m)) reaches = reaches || is_blocked(s) || is_blocked(s.mirrored());
         if (!reaches) continue;
         loaded.blocked.push_back(m.key());
         loaded.blocked.push_back(m.mirrored().key());
@@ -375,6 +378,55 @@ void set_syzygy_probe_limit(int men) {
     update_probe_men();
 }
 
+namespace {
+
+// The files of every material found in the folders, each checked; the
+// files that are not whole are named.
+std::vector<FoundTable> find_tables(const std::vector<std::string>& folders, const std::vector<Material>& all) {
+    std::vector<FoundTable> tables;
+    for (const Material& m : all) {
+        FoundTable t{m, {}, {}, find_file(folders, m, TableKind::WDL)};
+        if (t.wdl_path.empty()) continue;
+        t.wdl = check_table_file(t.wdl_path, TableKind::WDL, m);
+        report_bad_file(t.wdl_path, t.wdl);
+        const std::string dtz_path = find_file(folders, m, TableKind::DTZ);
+        if (!dtz_path.empty()) t.dtz = check_table_file(dtz_path, TableKind::DTZ, m);
+        report_bad_file(dtz_path, t.dtz);
+        tables.push_back(t);
+    }
+    return tables;
+}
+
+// The materials whose distance file is there but not whole.
+void block_distance_tables(const std::vector<FoundTable>& tables) {
+    for (const FoundTable& t : tables)
+        if (bad(t.dtz)) {
+            loaded.dtz_blocked.push_back(t.material.key());
+            loaded.dtz_blocked.push_back(t.material.mirrored().key());
+        }
+    std::sort(loaded.dtz_blocked.begin(), loaded.dtz_blocked.end());
+}
+
+// Maps every whole win/draw/loss table now, while no search runs, by a
+// probe of a quiet position of its material; counts those that answer.
+void map_tables(const std::vector<FoundTable>& tables) {
+    for (const FoundTable& t : tables) {
+        Boards b;
+        if (t.wdl.check != FileCheck::WHOLE || is_blocked(t.material) || !quiet_position(t.material, b) ||
+            probe_wdl(b) == TB_RESULT_FAILED)
+            continue;
+        ++loaded.tables;
+        loaded.men = std::max(loaded.men, t.material.men());
+        if (t.dtz.check != FileCheck::WHOLE) ++loaded.without_dtz;
+    }
+}
+
+bool any_whole(const std::vector<FoundTable>& tables) {
+    return std::any_of(tables.begin(), tables.end(), [](const FoundTable& t) { return t.wdl.check == FileCheck::WHOLE; });
+}
+
+}  // namespace
+
 void load_tables(const char* path) {
     loaded = Loaded{};
     update_probe_men();
@@ -390,44 +442,17 @@ void load_tables(const char* path) {
         }
         return;
     }
-    const std::vector<std::string> folders = existing_folders(path);
     const std::vector<Material> all = table_materials(SYZYGY_PROBE_LIMIT_MAX);
-    std::vector<FoundTable> tables;
-    bool any_whole = false;
-    for (const Material& m : all) {
-        FoundTable t{m, {}, {}, find_file(folders, m, TableKind::WDL)};
-        if (t.wdl_path.empty()) continue;
-        t.wdl = check_table_file(t.wdl_path, TableKind::WDL, m);
-        report_bad_file(t.wdl_path, t.wdl);
-        const std::string dtz_path = find_file(folders, m, TableKind::DTZ);
-        if (!dtz_path.empty()) t.dtz = check_table_file(dtz_path, TableKind::DTZ, m);
-        report_bad_file(dtz_path, t.dtz);
-        any_whole = any_whole || t.wdl.check == FileCheck::WHOLE;
-        tables.push_back(t);
-    }
+    const std::vector<FoundTable> tables = find_tables(existing_folders(path), all);
     loaded.path = path;
-    // Without a whole table the prober is not given the path at all.
-    if (any_whole) {
+    // Without a whole table the prober is not given the path at all; given
+    // one, it is never given another (even when its loading failed).
+    if (any_whole(tables)) {
         block_materials(tables, all);
+        block_distance_tables(tables);
         SilencedOutput silence;
-        if (!tb_init(path)) tables.clear();
         prober_has_tables = true;
-        // Every win/draw/loss table is mapped now, while no search runs.
-        for (const FoundTable& t : tables)
-            if (bad(t.dtz)) {
-                loaded.dtz_blocked.push_back(t.material.key());
-                loaded.dtz_blocked.push_back(t.material.mirrored().key());
-            }
-        std::sort(loaded.dtz_blocked.begin(), loaded.dtz_blocked.end());
-        for (const FoundTable& t : tables) {
-            Boards b;
-            if (t.wdl.check != FileCheck::WHOLE || is_blocked(t.material) || !quiet_position(t.material, b) ||
-                probe_wdl(b) == TB_RESULT_FAILED)
-                continue;
-            ++loaded.tables;
-            loaded.men = std::max(loaded.men, t.material.men());
-            if (t.dtz.check != FileCheck::WHOLE) ++loaded.without_dtz;
-        }
+        if (tb_init(path)) map_tables(tables);
         prober_tables = loaded;
     }
     update_probe_men();
