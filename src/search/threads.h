@@ -20,9 +20,9 @@
 //               written by start_helpers): the game's position, its history
 //               and start_piece_count
 //   reset       every thread's counts (search.nodes, search.tb_hits,
-//               search.tt_filled), its
-//               line (search.PV), its ordering tables (reset_ordering) and
-//               its node limit (share_node_limit); per iteration
+//               search.tt_filled), its line (search.PV), its ordering
+//               tables (reset_ordering) and its node limit
+//               (share_node_limit); per iteration
 //               search.iteration_stopped, ordering.follow_pv and the killers'
 //               scores, on the main thread also search.score_dropped
 //   lasting     the main thread's pos is the game's; every thread keeps its
