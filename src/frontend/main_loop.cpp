@@ -92,7 +92,7 @@ void init_program() {
     uci_mode = false;
     init_hash_keys();
     prepare_pawn_cache();
-    if (use_ttable && !tt_allocate()) quit_without_table();
+    if (use_ttable) allocate_table();
     prepare_search_threads();
     poll_input = poll_search_input;
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);

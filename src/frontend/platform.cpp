@@ -154,6 +154,12 @@ void* map_large_pages(size_t) { return nullptr; }
 
 void unmap_large_pages(void*, size_t) {}
 
+uint64_t available_memory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
+}
+
 #else
 
 bool program_location(char* path, size_t cap) {
@@ -201,6 +207,17 @@ void* map_large_pages(size_t bytes) {
 }
 
 void unmap_large_pages(void* block, size_t bytes) { munmap(block, bytes); }
+
+uint64_t available_memory() {
+    FILE* info = std::fopen("/proc/meminfo", "r");
+    if (!info) return 0;
+    char line[128];
+    unsigned long long kib = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, info)) found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+    std::fclose(info);
+    return found ? static_cast<uint64_t>(kib) * 1024 : 0;
+}
 
 // Standard input is read with read() on its descriptor, never through the C
 // library's stream, so no byte waits in a buffer that poll() cannot see.

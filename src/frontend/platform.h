@@ -61,6 +61,10 @@ constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
 void* map_large_pages(size_t bytes);
 // Gives back a block of map_large_pages.
 void unmap_large_pages(void* block, size_t bytes);
+// The memory the system could give the program now without taking it from
+// other programs (Linux: MemAvailable; Windows: the physical memory
+// available), in bytes; 0 when it cannot be told.
+uint64_t available_memory();
 
 // Takes up to cap bytes of standard input into buf and returns their number.
 // With wait false it returns 0 at once when nothing has arrived; with wait
