@@ -1,4 +1,5 @@
 // Iterative deepening, the root search and the thinking output.
+#include <cstdlib>
 #include <cstring>
 
 #include "frontend/config.h"
@@ -59,6 +60,8 @@ void clear_root_line() {
     PV[1][1] = Move{};
     pv_length[1] = 0;
 }
+
+int root_line_length() { return pv_length[1] > 1 ? pv_length[1] - 1 : 0; }
 
 // What the root moves of one line came to.
 struct RootResult {
@@ -215,20 +218,60 @@ bool helper_skips(int helper_number, int depth) {
 
 }  // namespace
 
+// A helper's new best root move: its ordering tables learn it. The table
+// hears of it only when the iteration is finished: the best move found so
+// far in an iteration that is stopped is no exact score of the root, and a
+// helper is stopped in the middle of an iteration at the end of every
+// search, deeper than the main thread, where the next search of the same
+// position would find it first.
+namespace {
+
+void learn_helper_best(const Move& m, int score, int depth) {
+    if (use_history) add_history(m, depth);
+    if (use_killers) add_killer(1, m.code, score);
+}
+
+// The line of a helper's finished iteration: its own, or the table's when
+// that is longer and begins with the same move (as the main thread's is
+// shown).
+void finish_helper_iteration(int depth, int score) {
+    FinishedIteration done;
+    done.depth = depth;
+    done.score = score;
+    done.length = root_line_length();
+    for (int k = 0; k < done.length; ++k) done.line[k] = PV[1][k + 1];
+    if (done.length == 0) return;
+    if (use_ttable) {
+        tt_store(depth, TT_EXACT, score, done.line[0].code);
+        pv_from_tt(depth);
+        if (PV[1][1].code == done.line[0].code && root_line_length() > done.length) {
+            done.length = root_line_length();
+            for (int k = 0; k < done.length; ++k) done.line[k] = PV[1][k + 1];
+        }
+    }
+    publish_finished_iteration(done);
+}
+
+}  // namespace
+
 // A helper's iterations: the root moves the search may play, searched as
 // the main thread's own line searches them, until the main thread stops it
-// or the deepest iteration is done. Nothing is shown, nothing of the game
-// is decided, and the time rules are the main thread's.
+// or the deepest iteration ("go depth", the setting) is done. Nothing is
+// shown, nothing of the game is decided, and the time rules are the main
+// thread's; each iteration finished is published for the main thread.
 void helper_search(int helper_number) {
     reset_ordering();
     std::memset(PV, 0, sizeof PV);
-    for (int d = 1; d <= max_iterative_depth && !search_stop_requested(); ++d) {
+    const int last = search_limits.depth > 0 && search_limits.depth < max_iterative_depth ? search_limits.depth
+                                                                                          : max_iterative_depth;
+    for (int d = 1; d <= last && !search_stop_requested(); ++d) {
         if (helper_skips(helper_number, d)) continue;
         iterative_depth = d;
         time_up = false;
         follow_pv = use_pv;
-        search_root_moves(d, NO_CHOSEN_MOVES, learn_new_best);
+        const RootResult r = search_root_moves(d, NO_CHOSEN_MOVES, learn_helper_best);
         if (time_up) return;
+        if (r.analyzed > 0) finish_helper_iteration(d, halfmove >= 100 ? 0 : r.best);
         reset_killer_scores();
     }
 }
@@ -292,8 +335,6 @@ int lines_to_search() { return uci_mode ? multi_pv : 1; }
 // The number the first line carries: none when it is the only one.
 int first_line_number() { return lines_to_search() > 1 ? 1 : 0; }
 
-int root_line_length() { return pv_length[1] > 1 ? pv_length[1] - 1 : 0; }
-
 }  // namespace
 
 void print_thinking(int score) {
@@ -316,11 +357,37 @@ void print_search_timing() {
 
 namespace {
 
-// The first legal move in generation order (of those the search may
-// play), or the empty move.
-Move first_legal_move() {
+// The move played when no iteration counted, among the root moves the
+// search may play: one that mates at once; else the table's move for the
+// root (an earlier search's, or one another thread stored); else the best
+// root move found so far; else the first legal move in generation order.
+// The empty move when there is none.
+bool side_to_move_can_move() {
     MoveList list;
-    return legal_root_moves(list) > 0 ? list[1] : Move{};
+    const int count = generate_moves(list, false);
+    for (int i = 1; i <= count; ++i) {
+        make_move(list[i]);
+        const bool legal = move_is_legal(list[i]);
+        unmake_move(list[i]);
+        if (legal) return true;
+    }
+    return false;
+}
+
+Move fallback_move() {
+    MoveList list;
+    const int count = legal_root_moves(list);
+    for (int i = 1; i <= count; ++i) {
+        make_move(list[i]);
+        const bool mates = !side_to_move_can_move() && is_attacked(king_square[active_color], active_color ^ 1);
+        unmake_move(list[i]);
+        if (mates) return list[i];
+    }
+    const TTEntry e = use_ttable ? tt_slot() : TTEntry{};
+    for (int i = 1; i <= count; ++i)
+        if (e.key == h_position && e.move != 0 && list[i].code == e.move) return list[i];
+    if (PV[1][1].code != 0) return PV[1][1];
+    return count > 0 ? list[1] : Move{};
 }
 
 void keep_counted_line(int depth) {
@@ -410,6 +477,84 @@ void search_further_lines(int depth, const Move& first_move, int first_score) {
     pv_length[1] = first_length;
 }
 
+// Which finished iteration the move played comes from, when helpers
+// searched: the main thread's own, the deepest of every thread's, or the
+// vote of every thread's weighted by depth and score.
+enum class Choice { MAIN, DEEPEST, VOTE };
+
+Choice helper_choice() {
+    static const Choice c = [] {
+        const char* e = std::getenv("TARVO_CHOICE");
+        if (!e) return Choice::DEEPEST;
+        if (std::strcmp(e, "main") == 0) return Choice::MAIN;
+        if (std::strcmp(e, "vote") == 0) return Choice::VOTE;
+        return Choice::DEEPEST;
+    }();
+    return c;
+}
+
+// The helper whose finished iteration counts for the move played, -1 for
+// the main thread's own.
+int chosen_helper() {
+    const int count = helper_threads();
+    if (helper_choice() == Choice::DEEPEST) {
+        int chosen = -1;
+        int depth = counted_depth;
+        for (int i = 0; i < count; ++i)
+            if (helper_iteration(i).depth > depth) {
+                depth = helper_iteration(i).depth;
+                chosen = i;
+            }
+        return chosen;
+    }
+    if (helper_choice() == Choice::MAIN) return -1;
+    // The vote: each thread gives its move (score - lowest score + 14) x depth.
+    int lowest = counted_depth > 0 ? last_score : INFINITY_SCORE;
+    for (int i = 0; i < count; ++i)
+        if (helper_iteration(i).depth > 0 && helper_iteration(i).score < lowest) lowest = helper_iteration(i).score;
+    auto move_of = [&](int i) { return i < 0 ? counted_line[0].code : helper_iteration(i).line[0].code; };
+    auto depth_of = [&](int i) { return i < 0 ? counted_depth : helper_iteration(i).depth; };
+    auto votes_for = [&](int code) {
+        long long v = 0;
+        if (counted_depth > 0 && counted_line_length > 0 && counted_line[0].code == code)
+            v += static_cast<long long>(last_score - lowest + 14) * counted_depth;
+        for (int i = 0; i < count; ++i)
+            if (helper_iteration(i).depth > 0 && helper_iteration(i).line[0].code == code)
+                v += static_cast<long long>(helper_iteration(i).score - lowest + 14) * helper_iteration(i).depth;
+        return v;
+    };
+    int chosen = -1;
+    long long best = counted_depth > 0 && counted_line_length > 0 ? votes_for(move_of(-1)) : -1;
+    for (int i = 0; i < count; ++i) {
+        if (helper_iteration(i).depth == 0) continue;
+        const long long v = votes_for(move_of(i));
+        if (v > best || (v == best && depth_of(i) > depth_of(chosen))) {
+            best = v;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+// After a search with helpers: the move played and the line shown come from
+// the chosen thread's last finished iteration; another thread's is shown as
+// the last thinking line, so that the line shown begins with the move
+// played. Not with several lines (the further lines are the main thread's
+// and follow its first), nor when the root found the game decided.
+void take_helpers_iteration(Move& out) {
+    if (lines_to_search() > 1 || result != 0) return;
+    const int chosen = chosen_helper();
+    if (chosen < 0) return;
+    const FinishedIteration& done = helper_iteration(chosen);
+    out = done.line[0];
+    counted_depth = done.depth;
+    last_score = done.score;
+    counted_line_length = done.length;
+    for (int k = 0; k < done.length; ++k) counted_line[k] = done.line[k];
+    counted_reply = done.length >= 2 ? done.line[1] : Move{};
+    if (!blind_game) print_counted_line();
+}
+
 void deepen(Move& out) {
     for (;;) {
         const int d = iterative_depth;
@@ -470,10 +615,11 @@ void think(Move& out) {
         stop_helpers();
     }
     min_iterative_depth = configured_min_depth;
+    if (helped) take_helpers_iteration(out);
     choose_level_move(out);
     end_move_time();
-    // No iteration counted: the best root move found so far, else the first
-    // legal move. A game that the root found decided keeps the empty move in
-    // the console, which announces the result and plays nothing.
-    if (out.code == 0 && (result == 0 || uci_mode)) out = PV[1][1].code != 0 ? PV[1][1] : first_legal_move();
+    // No iteration counted: the fallback move. A game that the root found
+    // decided keeps the empty move in the console, which announces the
+    // result and plays nothing.
+    if (out.code == 0 && (result == 0 || uci_mode)) out = fallback_move();
 }

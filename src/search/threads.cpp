@@ -24,6 +24,9 @@ struct Helper {
     bool leave = false;                 // the thread is to end (under pool_mutex)
     std::atomic<uint64_t> nodes{0};     // its nodes in this search, at its last clock check
     std::atomic<uint64_t> filled{0};    // the table slots it filled in this search
+    // Its last finished iteration: written by the helper during a search,
+    // read by the main thread only after stop_helpers (under pool_mutex).
+    FinishedIteration finished;
 };
 
 std::array<Helper, MAX_THREADS - 1> helpers;
@@ -142,6 +145,7 @@ void start_helpers() {
     for (int i = 0; i < helper_count; ++i) {
         helpers[i].nodes.store(0, std::memory_order_relaxed);
         helpers[i].filled.store(0, std::memory_order_relaxed);
+        helpers[i].finished.depth = 0;
     }
     {
         std::lock_guard<std::mutex> lock(pool_mutex);
@@ -190,12 +194,21 @@ void share_node_limit(uint64_t limit, bool helped) {
         search_node_limit = limit;
         return;
     }
+    const uint64_t thread_count = static_cast<uint64_t>(helper_count + 1);
     // Small shares, so that every thread finds some of a small budget.
-    const uint64_t share = limit / (16 * static_cast<uint64_t>(helper_count + 1));
+    const uint64_t share = limit / (16 * thread_count);
     node_share = share < 1 ? 1 : share > 1024 ? 1024 : share;
-    nodes_left.store(limit, std::memory_order_relaxed);
-    search_node_limit = 0;
+    const uint64_t equal_part = limit / thread_count;
+    const uint64_t kept = equal_part > MAIN_THREAD_NODES ? equal_part : MAIN_THREAD_NODES;
+    search_node_limit = kept < limit ? kept : limit;
+    nodes_left.store(limit - search_node_limit, std::memory_order_relaxed);
 }
+
+void publish_finished_iteration(const FinishedIteration& done) { own_record->finished = done; }
+
+int helper_threads() { return helper_count; }
+
+const FinishedIteration& helper_iteration(int i) { return helpers[i].finished; }
 
 bool take_nodes() {
     uint64_t left = nodes_left.load(std::memory_order_relaxed);

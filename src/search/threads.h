@@ -78,8 +78,28 @@ bool search_stop_requested();
 
 // "go nodes": every thread takes its nodes from one shared budget, a share
 // at a time (the main thread searching alone takes all of it at once, so
-// that the search stops exactly at the limit). share_node_limit opens the
-// budget of a search, with helpers or without; take_nodes extends the
-// calling thread's search_node_limit, false when nothing is left.
+// that the search stops exactly at the limit). With helpers the main thread
+// keeps a part of the budget for itself, enough for its first iterations
+// (at least MAIN_THREAD_NODES, or its equal part when that is more), so
+// that helpers that start first cannot leave it without a move.
+// share_node_limit opens the budget of a search, with helpers or without;
+// take_nodes extends the calling thread's search_node_limit, false when
+// nothing is left.
+constexpr uint64_t MAIN_THREAD_NODES = 4096;
 void share_node_limit(uint64_t limit, bool helped);
 bool take_nodes();
+
+// The last iteration a thread finished in the running search: its depth
+// (0: none yet), the score of its best move and its line (the move first).
+struct FinishedIteration {
+    int depth = 0;
+    int score = 0;
+    int length = 0;
+    Move line[MAX_SEARCH_PLY];
+};
+// By a helper, after each iteration it finishes.
+void publish_finished_iteration(const FinishedIteration& done);
+// By the main thread once the helpers are stopped: the last iteration that
+// helper i (0 to the number of helpers - 1) finished in this search.
+int helper_threads();
+const FinishedIteration& helper_iteration(int i);

@@ -195,6 +195,63 @@ TEST_F(ThreadsSession, PonderHitAndPonderMiss) {
 }
 
 // ---------------------------------------------------------------------------
+// "go nodes" with helpers: the helpers take their nodes from the budget as
+// the main thread does, and may start first; the main thread keeps enough
+// of it to finish its first iterations, and a search that counts no
+// iteration still plays a mate in one.
+
+constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+
+std::vector<std::string> bestmove_words(const std::string& out) {
+    std::vector<std::string> moves;
+    for (const auto& line : lines_starting(out, "bestmove ")) moves.push_back(move_of(line.substr(9)));
+    return moves;
+}
+
+TEST(ThreadsNodeBudget, EveryBudgetAtEveryThreadCountPlaysTheMateInOne) {
+    const std::vector<const char*> budgets = {"1", "2", "10", "300", "3000", "20000", "20000", "20000"};
+    for (const char* count : {"1", "2", "4", "8"}) {
+        TarvoDir dir;
+        std::string input = std::string("uci\nsetoption name Threads value ") + count + "\n";
+        for (const char* budget : budgets)
+            input += std::string("ucinewgame\nposition fen ") + MATE_IN_ONE + "\ngo nodes " + budget + "\n";
+        const RunResult r = dir.run(input + "quit\n");
+        EXPECT_EQ(r.status, 0);
+        const auto moves = bestmove_words(r.out);
+        ASSERT_EQ(moves.size(), budgets.size()) << r.out;
+        for (size_t i = 0; i < moves.size(); ++i)
+            EXPECT_EQ(moves[i], "d1d8") << count << " threads, go nodes " << budgets[i];
+    }
+}
+
+// The main thread's first iterations count, and are shown, in every search
+// of a budget that its own share covers (from depth 1 here: each new best
+// move and each iteration; a helper's iteration taken for the move played
+// adds one line at the end), and no line counts more than the budget.
+TEST(ThreadsNodeBudget, TheMainThreadFinishesItsFirstIterations) {
+    TarvoDir dir;
+    dir.set_key("min_iterative_depth", "1");
+    constexpr int SEARCHES = 12;
+    std::string input = "uci\nsetoption name Threads value 8\n";
+    for (int i = 0; i < SEARCHES; ++i) input += "ucinewgame\nposition startpos\ngo nodes 3000\n";
+    const RunResult r = dir.run(input + "quit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string out = after_uciok(r.out);
+    size_t from = 0;
+    for (int i = 0; i < SEARCHES; ++i) {
+        const size_t best = out.find("bestmove ", from);
+        ASSERT_NE(best, std::string::npos) << "search " << i << "\n" << out;
+        const auto lines = lines_starting(out.substr(from, best - from), "info depth ");
+        ASSERT_FALSE(lines.empty()) << "search " << i << "\n" << out.substr(from, best - from);
+        EXPECT_EQ(lines[0].rfind("info depth 1 ", 0), 0u) << lines[0];
+        EXPECT_GE(lines_starting(out.substr(from, best - from), "info depth 2 ").size(), 2u)
+            << "search " << i << "\n" << out.substr(from, best - from);
+        for (const auto& line : lines) EXPECT_LE(nodes_of(line), 3000) << line;
+        from = best + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The setting and the option: clamped to 1 to 64, shown by the console's
 // configuration printout when the search is not the main thread's alone.
 
