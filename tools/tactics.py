@@ -2,7 +2,7 @@
 """A tactics suite: positions from games with one best move, solved by an
 engine at a fixed time a position.
 
-    python3 tools/tactics.py run --engine build/tarvo --threads 1,4 [--movetime 200]
+    python3 tools/tactics.py run --engine build/tarvo --threads 1,4 [--movetime 200] [--also PROGRAM:THREADS]
     python3 tools/tactics.py make --pgn book/games.pgn --stockfish /usr/games/stockfish > tools/tactics.epd
 
 "run" gives every position of the suite (EPD: the four fields of the FEN,
@@ -20,7 +20,8 @@ centipawns better than the second, in a position that is not already won
 or lost by more than --decided, and when a long search (--depth) confirms
 the same best move with the same gap; mates count as 10000 less their
 distance. A best move that takes back on the square of the move before it
-(a recapture, found by any search) is passed over. The lines are written in
+(a recapture, found by any search) is passed over, and with --hidden-depth
+so is a position whose best move a search of that depth finds already. The lines are written in
 the order of the games.
 """
 
@@ -103,51 +104,48 @@ def epd_line(position, best_san, source):
 # ---------------------------------------------------------------------------
 # run
 
-def parse_setting(text):
-    """"tarvo:4" or "stockfish:1": the engine and its threads."""
-    name, _, threads = text.partition(":")
-    return name, int(threads or "1")
-
-
 def run(args):
     suite = read_suite(args.suite)
-    engines = {"tarvo": os.path.abspath(args.engine), "stockfish": args.stockfish}
-    settings = [("tarvo", int(t)) for t in args.threads.split(",") if t.strip()]
+    # A setting: (label, program, threads, is Tarvo).
+    settings = [(f"tarvo Threads {t}", os.path.abspath(args.engine), int(t), True)
+                for t in args.threads.split(",") if t.strip()]
+    for other in args.also:
+        program, _, threads = other.rpartition(":")
+        settings.append((f"{program} Threads {threads}", os.path.abspath(program), int(threads),
+                         "stockfish" not in os.path.basename(program)))
     if args.stockfish_threads:
-        settings += [("stockfish", int(t)) for t in args.stockfish_threads.split(",") if t.strip()]
-    print(f"{len(suite)} positions of {os.path.basename(args.suite)}, go movetime {args.movetime}; settings "
-          + ", ".join(f"{n} Threads {t}" for n, t in settings) + f"; Hash {args.hash}", flush=True)
-    running = {}
-    solved = {s: 0 for s in settings}
+        settings += [(f"stockfish Threads {t}", args.stockfish, int(t), False)
+                     for t in args.stockfish_threads.split(",") if t.strip()]
+    print(f"{len(suite)} positions of {os.path.basename(args.suite)}, go movetime {args.movetime}, Hash {args.hash}; "
+          + ", ".join(label for label, _, _, _ in settings), flush=True)
+    running = []
+    solved = [0] * len(settings)
     try:
-        for s in settings:
-            name, threads = s
-            options = [("Threads", threads), ("Hash", args.hash)]
-            if name == "tarvo":
-                options.append(("OwnBook", "false"))
-            running[s] = Engine([engines[name]], args.directory, options)
+        for label, program, threads, tarvo in settings:
+            options = [("Threads", threads), ("Hash", args.hash)] + ([("OwnBook", "false")] if tarvo else [])
+            running.append(Engine([program], args.directory, options))
         for k, (fen, best, source) in enumerate(suite, 1):
             position = Position.from_fen(fen)
-            for s in settings:
-                engine = running[s]
+            wanted = [b.rstrip("+#") for b in best]
+            for i, engine in enumerate(running):
                 engine.send("ucinewgame")
                 engine.send(f"position fen {fen}")
                 engine.send(f"go movetime {args.movetime}")
                 move = engine.read_until("bestmove")[-1].split()[1]
                 played = position.san(move) if move in position.legal_moves() else None
-                if played is not None and played.rstrip("+#") in [b.rstrip("+#") for b in best]:
-                    solved[s] += 1
+                if played is not None and played.rstrip("+#") in wanted:
+                    solved[i] += 1
                 elif args.verbose:
-                    print(f"  {s[0]} Threads {s[1]}: {source}: {played or move} instead of {' '.join(best)}")
+                    print(f"  {settings[i][0]}: {source}: {played or move} instead of {' '.join(best)}")
             if k % 50 == 0 or k == len(suite):
-                print(f"after {k}: " + ", ".join(f"{n} Threads {t} {solved[(n, t)]}" for n, t in settings),
+                print(f"after {k}: " + ", ".join(f"{settings[i][0]} {solved[i]}" for i in range(len(settings))),
                       flush=True)
     finally:
-        for engine in running.values():
+        for engine in running:
             engine.close()
-    print("\nsolved of " + str(len(suite)) + ":")
-    for n, t in settings:
-        print(f"  {n:>9} Threads {t:>2}: {solved[(n, t)]:>4}")
+    print(f"\nsolved of {len(suite)}:")
+    for i, (label, _, _, _) in enumerate(settings):
+        print(f"  {label:>28}: {solved[i]:>4}")
     return 0
 
 
@@ -197,7 +195,8 @@ def make(args):
                 if ply >= args.first_ply and (ply - args.first_ply) % args.step == 0 and position.legal_moves():
                     fen = position.fen()
                     quick = clear_best(ranked_moves(referee, fen, args.quick_depth), args.gap, args.decided)
-                    if quick and quick[2:4] != last_square:
+                    if quick and quick[2:4] != last_square and (args.hidden_depth == 0 or clear_best(
+                            ranked_moves(referee, fen, args.hidden_depth), args.gap, args.decided) != quick):
                         referee.send("ucinewgame")
                         deep = clear_best(ranked_moves(referee, fen, args.depth), args.gap, args.decided)
                         if deep == quick:
@@ -221,6 +220,8 @@ def parse_args(argv):
     r.add_argument("--threads", default="1,4", help="tarvo's thread counts, comma-separated")
     r.add_argument("--stockfish", default="/usr/games/stockfish")
     r.add_argument("--stockfish-threads", default="", help="Stockfish's thread counts (none by default)")
+    r.add_argument("--also", action="append", default=[], metavar="PROGRAM:THREADS",
+                   help="another engine setting, run in turn with the others (may be repeated)")
     r.add_argument("--suite", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "tactics.epd"))
     r.add_argument("--movetime", type=int, default=200, help="milliseconds a position (default 200)")
     r.add_argument("--hash", type=int, default=64)
@@ -238,6 +239,8 @@ def parse_args(argv):
     m.add_argument("--quick-depth", type=int, default=12)
     m.add_argument("--depth", type=int, default=20)
     m.add_argument("--gap", type=int, default=150)
+    m.add_argument("--hidden-depth", type=int, default=0,
+                   help="pass over the positions whose best move a search of this depth finds already (0: none)")
     m.add_argument("--decided", type=int, default=500)
     return parser.parse_args(argv)
 

@@ -1,5 +1,4 @@
 // Iterative deepening, the root search and the thinking output.
-#include <cstdlib>
 #include <cstring>
 
 #include "frontend/config.h"
@@ -234,7 +233,7 @@ void learn_helper_best(const Move& m, int score, int depth) {
 // The line of a helper's finished iteration: its own, or the table's when
 // that is longer and begins with the same move (as the main thread's is
 // shown).
-void finish_helper_iteration(int depth, int score) {
+void finish_helper_iteration(int depth, int score, bool published) {
     FinishedIteration done;
     done.depth = depth;
     done.score = score;
@@ -249,29 +248,29 @@ void finish_helper_iteration(int depth, int score) {
             for (int k = 0; k < done.length; ++k) done.line[k] = PV[1][k + 1];
         }
     }
-    publish_finished_iteration(done);
+    if (published) publish_finished_iteration(done);
 }
 
 }  // namespace
 
 // A helper's iterations: the root moves the search may play, searched as
-// the main thread's own line searches them, until the main thread stops it
-// or the deepest iteration ("go depth", the setting) is done. Nothing is
-// shown, nothing of the game is decided, and the time rules are the main
-// thread's; each iteration finished is published for the main thread.
+// the main thread's own line searches them, until the main thread stops it.
+// Nothing is shown, nothing of the game is decided, and the time rules are
+// the main thread's. Each iteration finished is published for the main
+// thread, up to the depth of "go depth": beyond it the helper still
+// searches, for the table the main thread reads.
 void helper_search(int helper_number) {
     reset_ordering();
     std::memset(PV, 0, sizeof PV);
-    const int last = search_limits.depth > 0 && search_limits.depth < max_iterative_depth ? search_limits.depth
-                                                                                          : max_iterative_depth;
-    for (int d = 1; d <= last && !search_stop_requested(); ++d) {
+    const int deepest_shown = search_limits.depth > 0 ? search_limits.depth : max_iterative_depth;
+    for (int d = 1; d <= max_iterative_depth && !search_stop_requested(); ++d) {
         if (helper_skips(helper_number, d)) continue;
         iterative_depth = d;
         time_up = false;
         follow_pv = use_pv;
         const RootResult r = search_root_moves(d, NO_CHOSEN_MOVES, learn_helper_best);
         if (time_up) return;
-        if (r.analyzed > 0) finish_helper_iteration(d, halfmove >= 100 ? 0 : r.best);
+        if (r.analyzed > 0) finish_helper_iteration(d, halfmove >= 100 ? 0 : r.best, d <= deepest_shown);
         reset_killer_scores();
     }
 }
@@ -477,89 +476,74 @@ void search_further_lines(int depth, const Move& first_move, int first_score) {
     pv_length[1] = first_length;
 }
 
-// Which finished iteration the move played comes from, when helpers
-// searched: the main thread's own, the deepest of every thread's, or the
-// vote of every thread's weighted by depth and score.
-enum class Choice { MAIN, DEEPEST, VOTE };
-
-Choice helper_choice() {
-    static const Choice c = [] {
-        const char* e = std::getenv("TARVO_CHOICE");
-        if (!e) return Choice::DEEPEST;
-        if (std::strcmp(e, "main") == 0) return Choice::MAIN;
-        if (std::strcmp(e, "vote") == 0) return Choice::VOTE;
-        return Choice::DEEPEST;
-    }();
-    return c;
-}
-
-// The helper whose finished iteration counts for the move played, -1 for
-// the main thread's own.
-int chosen_helper() {
-    const int count = helper_threads();
-    if (helper_choice() == Choice::DEEPEST) {
-        int chosen = -1;
-        int depth = counted_depth;
-        for (int i = 0; i < count; ++i)
-            if (helper_iteration(i).depth > depth) {
-                depth = helper_iteration(i).depth;
-                chosen = i;
-            }
-        return chosen;
-    }
-    if (helper_choice() == Choice::MAIN) return -1;
-    // The vote: each thread gives its move (score - lowest score + 14) x depth.
-    int lowest = counted_depth > 0 ? last_score : INFINITY_SCORE;
-    for (int i = 0; i < count; ++i)
-        if (helper_iteration(i).depth > 0 && helper_iteration(i).score < lowest) lowest = helper_iteration(i).score;
-    auto move_of = [&](int i) { return i < 0 ? counted_line[0].code : helper_iteration(i).line[0].code; };
-    auto depth_of = [&](int i) { return i < 0 ? counted_depth : helper_iteration(i).depth; };
-    auto votes_for = [&](int code) {
-        long long v = 0;
-        if (counted_depth > 0 && counted_line_length > 0 && counted_line[0].code == code)
-            v += static_cast<long long>(last_score - lowest + 14) * counted_depth;
-        for (int i = 0; i < count; ++i)
-            if (helper_iteration(i).depth > 0 && helper_iteration(i).line[0].code == code)
-                v += static_cast<long long>(helper_iteration(i).score - lowest + 14) * helper_iteration(i).depth;
-        return v;
-    };
+// The helper whose last finished iteration is deeper than the main
+// thread's last counted one, the deepest of them (the first on a tie); -1
+// when there is none.
+int deepest_helper() {
     int chosen = -1;
-    long long best = counted_depth > 0 && counted_line_length > 0 ? votes_for(move_of(-1)) : -1;
-    for (int i = 0; i < count; ++i) {
-        if (helper_iteration(i).depth == 0) continue;
-        const long long v = votes_for(move_of(i));
-        if (v > best || (v == best && depth_of(i) > depth_of(chosen))) {
-            best = v;
+    int depth = counted_depth;
+    for (int i = 0; i < helper_threads(); ++i)
+        if (helper_iteration(i).depth > depth) {
+            depth = helper_iteration(i).depth;
             chosen = i;
         }
-    }
     return chosen;
 }
 
-// After a search with helpers: the move played and the line shown come from
-// the chosen thread's last finished iteration; another thread's is shown as
-// the last thinking line, so that the line shown begins with the move
-// played. Not with several lines (the further lines are the main thread's
-// and follow its first), nor when the root found the game decided.
-void take_helpers_iteration(Move& out) {
-    if (lines_to_search() > 1 || result != 0) return;
-    const int chosen = chosen_helper();
-    if (chosen < 0) return;
-    const FinishedIteration& done = helper_iteration(chosen);
+// Takes a finished iteration of a helper as the main thread's last counted
+// one: its move is the one to play, its line the line shown (printed now,
+// when shown at all) and the next iteration's first line.
+void take_iteration(const FinishedIteration& done, Move& out) {
     out = done.line[0];
     counted_depth = done.depth;
     last_score = done.score;
     counted_line_length = done.length;
-    for (int k = 0; k < done.length; ++k) counted_line[k] = done.line[k];
+    for (int k = 0; k < done.length; ++k) {
+        counted_line[k] = done.line[k];
+        PV[1][k + 1] = done.line[k];
+    }
+    pv_length[1] = done.length + 1;
     counted_reply = done.length >= 2 ? done.line[1] : Move{};
-    if (!blind_game) print_counted_line();
+    if (done.depth >= min_iterative_depth && !blind_game) print_counted_line();
 }
 
-void deepen(Move& out) {
+// What the helpers finish counts when it goes deeper than the main thread:
+// not with several lines (the further lines are the main thread's and
+// follow its first), nor once the root found the game decided.
+bool helpers_count() { return lines_to_search() == 1 && result == 0; }
+
+// After a search with helpers: when a helper finished an iteration deeper
+// than the main thread's last counted one, the move played and the line
+// shown come from the deepest of them; its line is shown last, so that the
+// line shown begins with the move played.
+void take_helpers_iteration(Move& out) {
+    if (!helpers_count()) return;
+    const int chosen = deepest_helper();
+    if (chosen >= 0) take_iteration(helper_iteration(chosen), out);
+}
+
+// Before the main thread's iteration d (from the second on): when a helper
+// has finished an iteration of depth d or more already, the main thread
+// takes it as its own and goes on from the depth after it, so that its
+// next iteration joins the helpers' at the front.
+bool take_helper_iteration_ahead(int d, Move& out) {
+    FinishedIteration done;
+    if (d < 2 || !helpers_count() || !deeper_helper_iteration(d - 1, done)) return false;
+    take_iteration(done, out);
+    return true;
+}
+
+void deepen(Move& out, bool helped) {
     for (;;) {
         const int d = iterative_depth;
         if (elapsed_ms() > time_plan.time_for_move && d > min_iterative_depth) return;
         if (single_reply) return;
+        if (helped && take_helper_iteration_ahead(d, out)) {
+            iterative_depth = counted_depth + 1;
+            if (iterative_depth > max_iterative_depth || search_stopped) return;
+            if (search_limits.depth > 0 && iterative_depth > search_limits.depth) return;
+            continue;
+        }
         time_up = false;
         follow_pv = use_pv;
         score_dropped = false;
@@ -611,7 +595,7 @@ void think(Move& out) {
     out = Move{};
     if (max_iterative_depth >= 1) {
         if (helped) start_helpers();
-        deepen(out);
+        deepen(out, helped);
         stop_helpers();
     }
     min_iterative_depth = configured_min_depth;

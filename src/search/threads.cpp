@@ -39,6 +39,9 @@ THREAD_OWNED Helper* own_record = nullptr;
 std::mutex pool_mutex;
 std::condition_variable wake_helpers;
 std::condition_variable helpers_idle;
+// Guards the helpers' finished iterations, which the main thread reads
+// while they search.
+std::mutex finished_mutex;
 uint64_t search_number = 0;
 int busy = 0;
 bool helpers_searching = false;  // the main thread started them and has not stopped them yet
@@ -145,6 +148,7 @@ void start_helpers() {
     for (int i = 0; i < helper_count; ++i) {
         helpers[i].nodes.store(0, std::memory_order_relaxed);
         helpers[i].filled.store(0, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> finished_lock(finished_mutex);
         helpers[i].finished.depth = 0;
     }
     {
@@ -204,7 +208,23 @@ void share_node_limit(uint64_t limit, bool helped) {
     nodes_left.store(limit - search_node_limit, std::memory_order_relaxed);
 }
 
-void publish_finished_iteration(const FinishedIteration& done) { own_record->finished = done; }
+void publish_finished_iteration(const FinishedIteration& done) {
+    std::lock_guard<std::mutex> lock(finished_mutex);
+    own_record->finished = done;
+}
+
+bool deeper_helper_iteration(int depth, FinishedIteration& done) {
+    std::lock_guard<std::mutex> lock(finished_mutex);
+    const FinishedIteration* deepest = nullptr;
+    for (int i = 0; i < helper_count; ++i)
+        if (helpers[i].finished.depth > depth) {
+            depth = helpers[i].finished.depth;
+            deepest = &helpers[i].finished;
+        }
+    if (!deepest) return false;
+    done = *deepest;
+    return true;
+}
 
 int helper_threads() { return helper_count; }
 

@@ -103,3 +103,7 @@ void publish_finished_iteration(const FinishedIteration& done);
 // helper i (0 to the number of helpers - 1) finished in this search.
 int helper_threads();
 const FinishedIteration& helper_iteration(int i);
+// By the main thread during the search: copies the deepest iteration a
+// helper has finished so far into done when it is deeper than depth; false
+// (done unchanged) otherwise.
+bool deeper_helper_iteration(int depth, FinishedIteration& done);

@@ -57,10 +57,15 @@ def parse_args(argv):
     parser.add_argument("--hash", type=int, default=256, help="table size in megabytes (default 256)")
     parser.add_argument("--hashes", default="", help="table sizes, comma-separated (instead of --hash)")
     parser.add_argument("--stockfish", default="", help="Stockfish, for its time to depth at the same counts")
+    parser.add_argument("--also", action="append", default=[], metavar="PROGRAM",
+                        help="another build of tarvo measured in the same rounds (may be repeated)")
     parser.add_argument("--stockfish-depth", type=int, default=20, help="depth of Stockfish's searches (default 20)")
     args = parser.parse_args(argv)
     args.sizes = [int(h) for h in args.hashes.split(",") if h.strip()] or [args.hash]
     args.program = os.path.abspath(args.program)
+    args.programs = {"tarvo": args.program}
+    for other in args.also:
+        args.programs[other] = os.path.abspath(other)
     counts = sorted({1} | {int(t) for t in args.threads.split(",") if t.strip()})
     if any(t < 1 or t > 64 for t in counts):
         parser.error("thread counts run from 1 to 64")
@@ -121,14 +126,15 @@ def measure_round(args, work, order):
             depth_ms[setting] = time_to_depth(args.stockfish, work, t, max(h // 2, 1), args.stockfish_depth)
             continue
         total_nodes = total_ms = 0
+        program = args.programs[engine]
         for _, fen in SEARCH_POSITIONS:
-            _, ms, n = search(args.program, work, t, h, fen, f"go movetime {args.movetime}")[-1]
+            _, ms, n = search(program, work, t, h, fen, f"go movetime {args.movetime}")[-1]
             total_nodes += n
             total_ms += ms
         nps[setting] = total_nodes * 1000 / max(total_ms, 1)
         nodes[setting] = total_nodes
         if args.depth > 0:
-            depth_ms[setting] = time_to_depth(args.program, work, t, h, args.depth)
+            depth_ms[setting] = time_to_depth(program, work, t, h, args.depth)
     return nps, nodes, depth_ms
 
 
@@ -148,7 +154,7 @@ def print_rows(args, per_round, engine, h):
     for t in args.counts:
         key, one = (engine, t, h), (engine, 1, h)
         line = f"{t:>7}"
-        if engine == "tarvo":
+        if engine != "stockfish":
             nps = statistics.median(r[0][key] for r in per_round)
             ratio = statistics.median(r[0][key] / r[0][one] for r in per_round)
             nodes = statistics.median(r[1][key] for r in per_round)
@@ -163,7 +169,7 @@ def main(argv):
     args = parse_args(argv)
     source_root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     work = scratch_dir(source_root)
-    settings = [("tarvo", t, h) for h in args.sizes for t in args.counts]
+    settings = [(name, t, h) for name in args.programs for h in args.sizes for t in args.counts]
     if args.stockfish:
         settings += [("stockfish", t, args.sizes[0]) for t in args.counts]
     print(f"{os.cpu_count()} processors, load {load()}; threads {args.counts}; {args.rounds} rounds; "
@@ -177,14 +183,16 @@ def main(argv):
             order = settings[shift:] + settings[:shift]
             nps, nodes, depth_ms = measure_round(args, work, order)
             per_round.append((nps, nodes, depth_ms))
-            for h in args.sizes:
-                print(f"round {r + 1}" + (f", Hash {h}" if len(args.sizes) > 1 else "") + ": " +
-                      "; ".join(f"{t} threads {nps[('tarvo', t, h)]:.0f} nps ({nodes[('tarvo', t, h)]} nodes)"
-                                for t in args.counts))
-                if args.depth > 0:
-                    print("  depth " + str(args.depth) + ": " +
-                          "; ".join(f"{t} threads " + " ".join(f"{ms / 1000:.2f}" for ms in depth_ms[("tarvo", t, h)])
-                                    + " s" for t in args.counts))
+            for name in args.programs:
+                for h in args.sizes:
+                    print(f"round {r + 1}" + (f", {name}" if len(args.programs) > 1 else "") +
+                          (f", Hash {h}" if len(args.sizes) > 1 else "") + ": " +
+                          "; ".join(f"{t} threads {nps[(name, t, h)]:.0f} nps ({nodes[(name, t, h)]} nodes)"
+                                    for t in args.counts))
+                    if args.depth > 0:
+                        print("  depth " + str(args.depth) + ": " +
+                              "; ".join(f"{t} threads " + " ".join(f"{ms / 1000:.2f}" for ms in depth_ms[(name, t, h)])
+                                        + " s" for t in args.counts))
             if args.stockfish:
                 print(f"  stockfish depth {args.stockfish_depth}: " +
                       "; ".join(f"{t} threads " + " ".join(f"{ms / 1000:.2f}" for ms in
@@ -195,12 +203,13 @@ def main(argv):
         shutil.rmtree(work, ignore_errors=True)
 
     print("\nmedians over the rounds (ratio: against one thread in the same round, median of the rounds)")
-    for h in args.sizes:
-        if len(args.sizes) > 1:
-            print(f"Hash {h}:")
-        print(f"{'threads':>7} {'nodes/s':>12} {'ratio':>7} {'nodes (median)':>15}" +
-              ("   time to depth against 1 (geometric mean)" if args.depth > 0 else ""))
-        print_rows(args, per_round, "tarvo", h)
+    for name in args.programs:
+        for h in args.sizes:
+            if len(args.programs) > 1 or len(args.sizes) > 1:
+                print(("" if len(args.programs) == 1 else f"{name}, ") + f"Hash {h}:")
+            print(f"{'threads':>7} {'nodes/s':>12} {'ratio':>7} {'nodes (median)':>15}" +
+                  ("   time to depth against 1 (geometric mean)" if args.depth > 0 else ""))
+            print_rows(args, per_round, name, h)
     if args.stockfish:
         print(f"stockfish, go depth {args.stockfish_depth}:")
         print(f"{'threads':>7}   time to depth against 1 (geometric mean)")

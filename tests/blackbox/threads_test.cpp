@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -191,6 +192,86 @@ TEST_F(ThreadsSession, PonderHitAndPonderMiss) {
     engine.send("stop");
     ASSERT_TRUE(engine.wait_for("bestmove ", 5000));
     EXPECT_LE(ms_since(asked), STOP_ANSWER_MS);
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// Whatever ends a search with helpers, the move played is legal and the
+// last line shown begins with it (the line of the move played may be a
+// helper's, shown last), and every line shown is legal.
+TEST_F(ThreadsSession, EveryLimitEndsWithTheLineOfTheMovePlayed) {
+    const char* MIDDLE = "r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBBN2/PP3PPP/R2Q1RK1 w - - 0 11";
+    const char* TACTICAL = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    for (const char* fen : {START, MIDDLE, TACTICAL, ENDGAME}) {
+        for (const char* go : {"go depth 9", "go movetime 400", "go nodes 400000", "go wtime 3000 btime 3000",
+                               "go infinite"}) {
+            SCOPED_TRACE(std::string(fen) + ", " + go);
+            engine.send("ucinewgame");
+            engine.send(std::string("position fen ") + fen);
+            std::optional<std::string> best;
+            if (std::string(go) == "go infinite") {
+                engine.seen.clear();
+                engine.send(go);
+                ASSERT_TRUE(engine.silent_about("bestmove", 400));
+                engine.send("stop");
+                const auto line = engine.wait_for("bestmove ", 5000);
+                if (line) best = line->substr(9);
+            } else {
+                best = engine.go(go, 60000);
+            }
+            ASSERT_TRUE(best) << "no bestmove";
+            EXPECT_TRUE(legal_after(fen, {}, move_of(*best))) << *best;
+            const auto lines = engine.seen_starting("info depth ");
+            ASSERT_FALSE(lines.empty());
+            for (const auto& line : lines) EXPECT_TRUE(line_is_legal(fen, line)) << line;
+            const std::string& last = lines.back();
+            EXPECT_EQ(last.substr(last.find(" pv ") + 4, move_of(*best).size()), move_of(*best)) << last;
+        }
+    }
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// A second search of a position just searched with a full table: the
+// table's entry for the root keeps a move of an iteration some thread
+// finished, with its own score; a helper stopped in the middle of an
+// iteration, as every helper is at the end of a search, leaves none of its
+// own there. So the second search starts from that move and searches it:
+// its last line is the line of that search, legal, of more than the one
+// move the table gives (a lone move answered by the table with the score
+// of another move was the fault), and begins with the bestmove.
+TEST_F(ThreadsSession, ASecondSearchOfThePositionSearchesItsOwnMove) {
+    const std::string position =
+        "position startpos moves e2e4 e7e5 g1f3 d7d6 d2d4 c8g4 d4e5 g4f3 d1f3 d6e5 f1c4 g8f6 f3b3 d8e7 b1c3 c7c6 c1g5";
+    const std::vector<std::string> game = {"e2e4", "e7e5", "g1f3", "d7d6", "d2d4", "c8g4", "d4e5", "g4f3", "d1f3",
+                                           "d6e5", "f1c4", "g8f6", "f3b3", "d8e7", "b1c3", "c7c6", "c1g5"};
+    // A table that the first search fills.
+    engine.send("setoption name Hash value 64");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        engine.send("ucinewgame");
+        engine.send(position);
+        engine.send("go infinite");
+        ASSERT_TRUE(engine.wait_for("info depth 8 ", 60000)) << "no thinking line";
+        ASSERT_TRUE(engine.silent_about("bestmove", 6000));
+        engine.send("stop");
+        ASSERT_TRUE(engine.wait_for("bestmove ", 5000));
+        engine.send(position);
+        const auto best = engine.go("go wtime 60000 btime 60000", 30000);
+        ASSERT_TRUE(best);
+        const auto lines = engine.seen_starting("info depth ");
+        ASSERT_FALSE(lines.empty());
+        const std::string& last = lines.back();
+        std::istringstream words(last.substr(last.find(" pv ") + 4));
+        std::vector<std::string> line;
+        for (std::string m; words >> m;) line.push_back(m);
+        ASSERT_FALSE(line.empty()) << last;
+        EXPECT_EQ(line[0], move_of(*best)) << last;
+        EXPECT_GE(line.size(), 2u) << last;
+        std::vector<std::string> played = game;
+        for (const auto& m : line) {
+            EXPECT_TRUE(legal_after(START, played, m)) << last;
+            played.push_back(m);
+        }
+    }
     EXPECT_EQ(engine.quit(), 0);
 }
 
