@@ -29,6 +29,7 @@ int threads = 1;
 int strength_elo;
 int strength_seed;
 char black_book_path[TEXT_SETTING_SIZE];
+char book_file[TEXT_SETTING_SIZE];
 char lan_games_file_path[TEXT_SETTING_SIZE];
 char pgn_games_file_path[TEXT_SETTING_SIZE];
 char played_games_file_path[TEXT_SETTING_SIZE];
@@ -60,6 +61,7 @@ const IntKey int_keys[] = {
 
 const TextKey text_keys[] = {
     {"black_book_path", black_book_path, "", true},
+    {"book_file", book_file, "", true},
     {"lan_games_file_path", lan_games_file_path, "", true},
     {"pgn_games_file_path", pgn_games_file_path, "", true},
     {"played_games_file_path", played_games_file_path, "log/games_played.pgn", true},

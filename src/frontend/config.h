@@ -28,6 +28,8 @@ extern int strength_elo;
 // The seed of the level's random choices; 0: a new one each run.
 extern int strength_seed;
 extern char black_book_path[TEXT_SETTING_SIZE];
+// A Polyglot book (.bin) used instead of the two text books; empty: none.
+extern char book_file[TEXT_SETTING_SIZE];
 extern char lan_games_file_path[TEXT_SETTING_SIZE];
 extern char pgn_games_file_path[TEXT_SETTING_SIZE];
 // Where "savegame" without a path appends the game.
