@@ -4,6 +4,7 @@
 // and the setting, its bounds and the search test, which searches alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -234,10 +235,11 @@ TEST_F(ThreadsSession, EveryLimitEndsWithTheLineOfTheMovePlayed) {
 // table's entry for the root keeps a move of an iteration some thread
 // finished, with its own score; a helper stopped in the middle of an
 // iteration, as every helper is at the end of a search, leaves none of its
-// own there. So the second search starts from that move and searches it:
-// its last line is the line of that search, legal, of more than the one
-// move the table gives (a lone move answered by the table with the score
-// of another move was the fault), and begins with the bestmove.
+// own there. The second search may answer from the table, up to the depths
+// the first one reached, but then with a move the first search showed as
+// best: a move it never showed, at no greater depth, answered by the table
+// with the score of another move, was the fault. Its last line is legal and
+// begins with the bestmove.
 TEST_F(ThreadsSession, ASecondSearchOfThePositionSearchesItsOwnMove) {
     const std::string position =
         "position startpos moves e2e4 e7e5 g1f3 d7d6 d2d4 c8g4 d4e5 g4f3 d1f3 d6e5 f1c4 g8f6 f3b3 d8e7 b1c3 c7c6 c1g5";
@@ -245,15 +247,23 @@ TEST_F(ThreadsSession, ASecondSearchOfThePositionSearchesItsOwnMove) {
                                            "d6e5", "f1c4", "g8f6", "f3b3", "d8e7", "b1c3", "c7c6", "c1g5"};
     // A table that the first search fills.
     engine.send("setoption name Hash value 64");
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         engine.send("ucinewgame");
         engine.send(position);
+        engine.seen.clear();
         engine.send("go infinite");
         ASSERT_TRUE(engine.wait_for("info depth 8 ", 60000)) << "no thinking line";
         ASSERT_TRUE(engine.silent_about("bestmove", 6000));
         engine.send("stop");
         ASSERT_TRUE(engine.wait_for("bestmove ", 5000));
+        // The moves the first search showed as best, and its deepest line.
+        std::set<std::string> shown;
+        int deepest = 0;
+        for (const auto& l : engine.seen_starting("info depth ")) {
+            shown.insert(l.substr(l.find(" pv ") + 4, 4));
+            deepest = std::max(deepest, std::stoi(l.substr(11)));
+        }
         engine.send(position);
         const auto best = engine.go("go wtime 60000 btime 60000", 30000);
         ASSERT_TRUE(best);
@@ -265,7 +275,8 @@ TEST_F(ThreadsSession, ASecondSearchOfThePositionSearchesItsOwnMove) {
         for (std::string m; words >> m;) line.push_back(m);
         ASSERT_FALSE(line.empty()) << last;
         EXPECT_EQ(line[0], move_of(*best)) << last;
-        EXPECT_GE(line.size(), 2u) << last;
+        EXPECT_TRUE(std::stoi(last.substr(11)) > deepest || shown.count(line[0]) == 1)
+            << last << " (the first search went to depth " << deepest << ")";
         std::vector<std::string> played = game;
         for (const auto& m : line) {
             EXPECT_TRUE(legal_after(START, played, m)) << last;
