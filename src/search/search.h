@@ -118,6 +118,15 @@ void think(Move& out);
 // The search of a helper thread (number 1 and up), on the position it has
 // set up: iteration after iteration until the main thread stops it.
 void helper_search(int helper_number);
+// A helper's new best root move: its ordering tables learn it. The table
+// hears of it only when the iteration is finished: the best move found so
+// far in an iteration that is stopped is no exact score of the root, and a
+// helper is stopped in the middle of an iteration at the end of every
+// search, mostly deeper than the main thread, where the next search of the
+// same position would try it first.
+void learn_helper_best(const Move& m, int score, int depth);
+// The main thread's new best root move: learnt, and stored in the table.
+void learn_new_best(const Move& m, int score, int depth);
 void pv_from_tt(int n);
 void print_thinking(int score);
 // The thinking line of the last iteration that counted, with the search's

@@ -116,14 +116,18 @@ RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook o
     return r;
 }
 
-// What every searching thread does with a new best root move besides
-// keeping its line: its ordering tables learn it, and the table stores it,
-// where the other threads find it.
+}  // namespace
+
+// What the main thread does with a new best root move besides keeping its
+// line: its ordering tables learn it, and the table stores it, where the
+// helpers find it (a helper's: learn_helper_best).
 void learn_new_best(const Move& m, int score, int depth) {
     if (use_history) add_history(m, depth);
     if (use_killers) add_killer(1, m.code, score);
     if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
 }
+
+namespace {
 
 // The search's own line besides: the time rules hear of a drop of the
 // score, and the move is shown.
@@ -221,18 +225,12 @@ bool helper_skips(int helper_number, int depth) {
 
 }  // namespace
 
-// A helper's new best root move: its ordering tables learn it. The table
-// hears of it only when the iteration is finished: the best move found so
-// far in an iteration that is stopped is no exact score of the root, and a
-// helper is stopped in the middle of an iteration at the end of every
-// search, deeper than the main thread, where the next search of the same
-// position would find it first.
-namespace {
-
 void learn_helper_best(const Move& m, int score, int depth) {
     if (use_history) add_history(m, depth);
     if (use_killers) add_killer(1, m.code, score);
 }
+
+namespace {
 
 // The line of a helper's finished iteration: its own, or the table's when
 // that is longer and begins with the same move (as the main thread's is
@@ -524,11 +522,20 @@ bool helpers_count() { return lines_to_search() == 1 && result == 0; }
 // After a search with helpers: when a helper finished an iteration deeper
 // than the main thread's last counted one, the move played and the line
 // shown come from the deepest of them; its line is shown last, so that the
-// line shown begins with the move played.
+// line shown begins with the move played. The root's table entry at that
+// depth is then the move played (a helper that finished the same depth
+// with another move may have stored its own there), so that the next
+// search of the position starts from the move shown; only the main
+// thread's stores of a deeper iteration stay above it.
 void take_helpers_iteration(Move& out) {
     if (!helpers_count()) return;
     const int chosen = deepest_helper();
     if (chosen >= 0) take_iteration(helper_iteration(chosen), out);
+    if (!use_ttable || counted_depth == 0 || counted_line_length == 0) return;
+    const int ply = pos.search_ply;
+    pos.search_ply = 1;
+    tt_store(counted_depth, TT_EXACT, last_score, counted_line[0].code);
+    pos.search_ply = ply;
 }
 
 // Before the main thread's iteration d (from the second on): when a helper

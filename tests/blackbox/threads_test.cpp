@@ -232,23 +232,28 @@ TEST_F(ThreadsSession, EveryLimitEndsWithTheLineOfTheMovePlayed) {
 }
 
 // A second search of a position just searched with a full table: the
-// table's entry for the root keeps a move of an iteration some thread
-// finished, with its own score; a helper stopped in the middle of an
-// iteration, as every helper is at the end of a search, leaves none of its
-// own there. The second search may answer from the table, up to the depths
-// the first one reached, but then with a move the first search showed as
-// best: a move it never showed, at no greater depth, answered by the table
-// with the score of another move, was the fault. Its last line is legal and
-// begins with the bestmove.
-TEST_F(ThreadsSession, ASecondSearchOfThePositionSearchesItsOwnMove) {
+// table's entry for the root keeps the move of an iteration some thread
+// finished, or of the main thread's own search, with its own score: a
+// helper stopped in the middle of an iteration, as every helper is at the
+// end of a search, leaves none of its own there. The next search's first
+// iteration tries that move first, and its first line shows it (at one
+// thread, so that no helper of the second search moves the entry, and from
+// depth 1 on): a move the first search never showed, answered by the table
+// with the score of another move, was the fault.
+TEST(ThreadsRepeatedSearch, StartsFromAMoveTheFirstSearchShowed) {
     const std::string position =
         "position startpos moves e2e4 e7e5 g1f3 d7d6 d2d4 c8g4 d4e5 g4f3 d1f3 d6e5 f1c4 g8f6 f3b3 d8e7 b1c3 c7c6 c1g5";
     const std::vector<std::string> game = {"e2e4", "e7e5", "g1f3", "d7d6", "d2d4", "c8g4", "d4e5", "g4f3", "d1f3",
                                            "d6e5", "f1c4", "g8f6", "f3b3", "d8e7", "b1c3", "c7c6", "c1g5"};
+    TarvoDir dir;
+    dir.set_key("min_iterative_depth", "1");
+    LiveEngine engine{dir};
+    ASSERT_TRUE(engine.start());
     // A table that the first search fills.
     engine.send("setoption name Hash value 64");
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
+        engine.send("setoption name Threads value 4");
         engine.send("ucinewgame");
         engine.send(position);
         engine.seen.clear();
@@ -256,32 +261,28 @@ TEST_F(ThreadsSession, ASecondSearchOfThePositionSearchesItsOwnMove) {
         ASSERT_TRUE(engine.wait_for("info depth 8 ", 60000)) << "no thinking line";
         ASSERT_TRUE(engine.silent_about("bestmove", 6000));
         engine.send("stop");
-        ASSERT_TRUE(engine.wait_for("bestmove ", 5000));
-        // The moves the first search showed as best, and its deepest line.
+        const auto first_best = engine.wait_for("bestmove ", 5000);
+        ASSERT_TRUE(first_best);
+        const auto first_lines = engine.seen_starting("info depth ");
+        ASSERT_FALSE(first_lines.empty());
         std::set<std::string> shown;
-        int deepest = 0;
-        for (const auto& l : engine.seen_starting("info depth ")) {
-            shown.insert(l.substr(l.find(" pv ") + 4, 4));
-            deepest = std::max(deepest, std::stoi(l.substr(11)));
-        }
+        for (const auto& l : first_lines) shown.insert(l.substr(l.find(" pv ") + 4, 4));
+        // The bestmove begins the last line shown.
+        EXPECT_EQ(first_lines.back().substr(first_lines.back().find(" pv ") + 4, 4), move_of(first_best->substr(9)));
+        engine.send("setoption name Threads value 1");
         engine.send(position);
-        const auto best = engine.go("go wtime 60000 btime 60000", 30000);
-        ASSERT_TRUE(best);
-        const auto lines = engine.seen_starting("info depth ");
+        ASSERT_TRUE(engine.go("go depth 1", 30000));
+        const auto lines = engine.seen_starting("info depth 1 ");
         ASSERT_FALSE(lines.empty());
-        const std::string& last = lines.back();
-        std::istringstream words(last.substr(last.find(" pv ") + 4));
-        std::vector<std::string> line;
-        for (std::string m; words >> m;) line.push_back(m);
-        ASSERT_FALSE(line.empty()) << last;
-        EXPECT_EQ(line[0], move_of(*best)) << last;
-        EXPECT_TRUE(std::stoi(last.substr(11)) > deepest || shown.count(line[0]) == 1)
-            << last << " (the first search went to depth " << deepest << ")";
-        std::vector<std::string> played = game;
-        for (const auto& m : line) {
-            EXPECT_TRUE(legal_after(START, played, m)) << last;
-            played.push_back(m);
-        }
+        const std::string first_move = lines.front().substr(lines.front().find(" pv ") + 4, 4);
+        EXPECT_EQ(shown.count(first_move), 1u) << lines.front() << " (the first search showed "
+                                                << [&] {
+                                                       std::string moves;
+                                                       for (const auto& m : shown) moves += m + " ";
+                                                       return moves;
+                                                   }()
+                                                << ")";
+        EXPECT_TRUE(legal_after(START, game, first_move)) << lines.front();
     }
     EXPECT_EQ(engine.quit(), 0);
 }
