@@ -8,6 +8,7 @@
 #include <random>
 
 #include "frontend/board_display.h"
+#include "frontend/coach.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/files.h"
@@ -20,6 +21,7 @@
 #include "search/strength.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "tools/annotate.h"
 #include "tools/pgn.h"
 #include "tools/savegame.h"
 #include "uci/new_game.h"
@@ -220,6 +222,7 @@ void print_config() {
     if (clamp_threads(threads) > 1) print_msg(true, "     Threads              %3d\n", clamp_threads(threads));
     // Only a limited strength is shown: at full strength the printout is as it always was.
     if (level_in_force()) print_msg(true, "     Playing strength     %d Elo\n", clamp_level_elo(strength_elo));
+    if (coach) print_msg(true, "     Coach                yes\n");
 }
 
 bool console_command(const char* line) {
@@ -244,6 +247,8 @@ bool console_command(const char* line) {
     } else if (is("no book")) {
         use_book = false;
         print_msg(true, "\n   %s will not use the openings book.\n", PROGRAM_NAME);
+    } else if (is("coach") || starts_with(line, "coach ")) {
+        set_coach(line + 5);
     } else if (is("config") || is("c")) {
         print_config();
     } else if (is("console")) {
@@ -257,6 +262,10 @@ bool console_command(const char* line) {
         list_game();
     } else if (is("help") || is("h")) {
         print_help();
+    } else if (is("hint")) {
+        give_hint();
+    } else if (is("annotate") || starts_with(line, "annotate ")) {
+        annotate_games(line + 8);
     } else if (starts_with(line, "makebook")) {
         make_book(line);
     } else if (is("level") || starts_with(line, "level ")) {

@@ -7,6 +7,7 @@
 
 #include "position/position.h"
 #include "search/threads.h"
+#include "search/tt.h"
 
 extern THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 extern THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
@@ -83,6 +84,19 @@ inline void take_back_tactical(const Move& m, int p) {
 
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed);
 int quiesce(int alpha, int beta);
+
+// What the root moves of one iteration came to.
+struct RootResult {
+    int best = -INFINITY_SCORE;  // the best score of the moves finished
+    int count = 0;               // the root moves allowed, legal or not
+    int legal = 0;               // the legal ones whose search began
+    int analyzed = 0;            // the legal ones whose search finished
+};
+// One iteration of the root as a helper searches it: the root moves the
+// search may play searched to depth, each new best move learned by the
+// ordering tables and the table, the best line in PV[1]; nothing shown and
+// nothing of the game recorded. It stops as soon as time_up is set.
+RootResult search_root_quietly(int depth);
 
 // The search's own root search of one iteration: its score, the best line
 // in PV[1]; it also records the game's end in result, shows each new best

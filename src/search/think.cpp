@@ -60,14 +60,6 @@ void clear_root_line() {
     pv_length[1] = 0;
 }
 
-// What the root moves of one line came to.
-struct RootResult {
-    int best = -INFINITY_SCORE;  // the best score of the moves finished
-    int count = 0;               // the root moves allowed, legal or not
-    int legal = 0;               // the legal ones whose search began
-    int analyzed = 0;            // the legal ones whose search finished
-};
-
 // Told of each new best root move, with PV[1] holding its line already.
 using NewBestHook = void (*)(const Move& m, int score, int depth);
 
@@ -164,6 +156,8 @@ int record_game_end(const RootResult& r, bool repeated) {
 
 }  // namespace
 
+RootResult search_root_quietly(int depth) { return search_root_moves(depth, NO_CHOSEN_MOVES, learn_new_best); }
+
 int legal_root_moves(Move* list) {
     const int n = keep_allowed_root_moves(list, generate_moves(list, false), NO_CHOSEN_MOVES);
     int legal = 0;
@@ -227,7 +221,7 @@ void helper_search(int helper_number) {
         iterative_depth = d;
         time_up = false;
         follow_pv = use_pv;
-        search_root_moves(d, NO_CHOSEN_MOVES, learn_new_best);
+        search_root_quietly(d);
         if (time_up) return;
         reset_killer_scores();
     }

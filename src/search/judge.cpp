@@ -1,0 +1,294 @@
+// The judge's search and its rule (see judge.h).
+#include "search/judge.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "frontend/config.h"
+#include "frontend/platform.h"
+#include "movegen/movegen.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
+#include "uci/timeman.h"
+
+namespace {
+
+// Everything of the game that a search writes and the game reads after
+// it: taken before a judgment and put back after it.
+struct KeptGame {
+    PositionCopy position;
+    int repeats;
+    int result;
+    int strength_elo;
+    TimePlan plan;
+    SearchLimits limits;
+    bool (*poll)();
+    bool extension_allowed;
+    bool single_reply;
+    bool iteration_discarded;
+    int last_score;
+    int counted_depth;
+    Move counted_line[MAX_SEARCH_PLY];
+    int counted_line_length;
+    Move counted_reply;
+    int last_thinking_move;
+    Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+    int pv_length[MAX_SEARCH_PLY];
+    uint64_t nodes;
+    uint64_t search_node_limit;
+    int iterative_depth;
+    bool time_up;
+    bool search_stopped;
+    bool score_dropped;
+    bool follow_pv;
+};
+
+template <typename T, size_t N>
+void copy_block(T (&to)[N], const T (&from)[N]) {
+    std::memcpy(to, from, sizeof to);
+}
+
+void keep_game(KeptGame& k) {
+    copy_position_to(k.position);
+    k.repeats = repeats;
+    k.result = result;
+    k.strength_elo = strength_elo;
+    k.plan = time_plan;
+    k.limits = search_limits;
+    k.poll = poll_input;
+    k.extension_allowed = extension_allowed;
+    k.single_reply = single_reply;
+    k.iteration_discarded = iteration_discarded;
+    k.last_score = last_score;
+    k.counted_depth = counted_depth;
+    copy_block(k.counted_line, counted_line);
+    k.counted_line_length = counted_line_length;
+    k.counted_reply = counted_reply;
+    k.last_thinking_move = last_thinking_move;
+    std::memcpy(k.pv, PV, sizeof k.pv);
+    copy_block(k.pv_length, pv_length);
+    k.nodes = nodes;
+    k.search_node_limit = search_node_limit;
+    k.iterative_depth = iterative_depth;
+    k.time_up = time_up;
+    k.search_stopped = search_stopped;
+    k.score_dropped = score_dropped;
+    k.follow_pv = follow_pv;
+}
+
+void restore_game(const KeptGame& k) {
+    set_position_from(k.position);
+    repeats = k.repeats;
+    result = k.result;
+    strength_elo = k.strength_elo;
+    time_plan = k.plan;
+    search_limits = k.limits;
+    poll_input = k.poll;
+    extension_allowed = k.extension_allowed;
+    single_reply = k.single_reply;
+    iteration_discarded = k.iteration_discarded;
+    last_score = k.last_score;
+    counted_depth = k.counted_depth;
+    copy_block(counted_line, k.counted_line);
+    counted_line_length = k.counted_line_length;
+    counted_reply = k.counted_reply;
+    last_thinking_move = k.last_thinking_move;
+    std::memcpy(PV, k.pv, sizeof PV);
+    copy_block(pv_length, k.pv_length);
+    nodes = k.nodes;
+    search_node_limit = k.search_node_limit;
+    iterative_depth = k.iterative_depth;
+    time_up = k.time_up;
+    search_stopped = k.search_stopped;
+    score_dropped = k.score_dropped;
+    follow_pv = k.follow_pv;
+}
+
+// The judge's own plan: its budget of time (a budget of nodes has no time
+// limit), no extension, no input read, full strength, no limits of a "go".
+void plan_judgment(const JudgeBudget& b) {
+    time_plan.start_time = read_clock();
+    time_plan.plan_start_time = time_plan.start_time;
+    time_plan.saved_time_for_move.reset();
+    time_plan.saved_base_time.reset();
+    time_plan.unlimited_search = false;
+    time_plan.ponder_search_running = false;
+    time_plan.fixed_move_time = true;
+    time_plan.time_for_move = b.nodes > 0 ? ONE_DAY_MS : b.milliseconds;
+    time_plan.hard_time_limit = b.nodes > 0 ? INT64_MAX : b.milliseconds;
+    extension_allowed = false;
+    search_limits = SearchLimits{};
+    poll_input = nullptr;
+    strength_elo = 0;
+}
+
+bool side_to_move_in_check() { return is_attacked(king_square[active_color], active_color ^ 1); }
+
+void keep_line(Verdict& v, const Move* line, int length) {
+    v.line_length = length < JUDGE_LINE_MOST ? length : JUDGE_LINE_MOST;
+    for (int k = 0; k < v.line_length; ++k) v.line[k] = line[k];
+}
+
+// After the iterations: the line from the table when it begins with the
+// move found and is longer than the search's own.
+void lengthen_line(Verdict& v) {
+    if (!use_ttable || v.depth == 0) return;
+    iterative_depth = v.depth;
+    search_ply = 1;
+    pv_from_tt(v.depth);
+    const int length = pv_length[1] - 1;
+    if (length > v.line_length && PV[1][1].code == v.best.code) keep_line(v, &PV[1][1], length);
+}
+
+// The iterations, until the budget ends them: each that finished a root
+// move counts (its first move is the last one's best).
+void deepen(Verdict& v) {
+    const int deepest = max_iterative_depth < 1 ? 1 : max_iterative_depth;
+    for (int d = 1; d <= deepest; ++d) {
+        iterative_depth = d;
+        time_up = false;
+        follow_pv = use_pv;
+        score_dropped = false;
+        const RootResult r = search_root_quietly(d);
+        if (r.analyzed > 0) {
+            v.best = PV[1][1];
+            v.score = r.best;
+            v.depth = d;
+            keep_line(v, &PV[1][1], pv_length[1] - 1);
+        }
+        if (time_up || search_stopped) return;
+        reset_killer_scores();
+    }
+}
+
+Verdict search_position(const JudgeBudget& b) {
+    Verdict v;
+    MoveList list;
+    if (legal_root_moves(list) == 0) {
+        v.score = side_to_move_in_check() ? 1 - MATE_SCORE : 0;
+        return v;
+    }
+    // Should the budget end the search before its first root move, the
+    // first legal move stands, with the static score.
+    v.has_move = true;
+    v.best = list[1];
+    v.score = evaluate();
+    keep_line(v, &list[1], 1);
+    nodes = 0;
+    const bool helped = search_with_helpers && prepare_search_threads() > 1;
+    share_node_limit(b.nodes > 0 ? b.nodes : NO_NODE_LIMIT, helped);
+    search_stopped = false;
+    std::memset(PV, 0, sizeof PV);
+    reset_ordering();
+    start_piece_count = piece_count;
+    search_ply = 1;
+    if (helped) start_helpers();
+    deepen(v);
+    stop_helpers();
+    lengthen_line(v);
+    // A position drawn by the rules, if either side claims it.
+    if (is_repetition() || halfmove >= 100) v.score = 0;
+    return v;
+}
+
+int clamp_score(int score) { return score > 1000 ? 1000 : score < -1000 ? -1000 : score; }
+
+// The mark and the loss of a review whose verdicts are in.
+void assess(MoveReview& r, const Move& m) {
+    r.played = -r.after.score;
+    if (m.code == r.before.best.code) {
+        r.mark = Mark::NONE;
+        r.loss = 0;
+        return;
+    }
+    const int loss = clamp_score(r.before.score) - clamp_score(r.played);
+    r.loss = loss > 0 ? loss : 0;
+    r.mark = mark_of(r.before.score, r.played);
+}
+
+Verdict judge_after(const Move& m, const JudgeBudget& b) {
+    static PositionCopy before;
+    copy_position_to(before);
+    make_move(m);
+    build_piece_lists();
+    const Verdict v = judge_position(b);
+    set_position_from(before);
+    return v;
+}
+
+}  // namespace
+
+JudgeBudget judging_budget() {
+    JudgeBudget b;
+    if (judge_nodes > 0)
+        b.nodes = static_cast<uint64_t>(judge_nodes);
+    else
+        b.milliseconds = judge_time;
+    return b;
+}
+
+JudgeBudget larger_budget(const JudgeBudget& b, int factor) {
+    JudgeBudget big = b;
+    big.nodes = b.nodes * static_cast<uint64_t>(factor);
+    const int64_t ms = static_cast<int64_t>(b.milliseconds) * factor;
+    big.milliseconds = ms > ONE_DAY_MS ? ONE_DAY_MS : static_cast<int>(ms);
+    return big;
+}
+
+Verdict judge_position(const JudgeBudget& budget) {
+    static KeptGame kept;
+    keep_game(kept);
+    plan_judgment(budget);
+    const Verdict v = search_position(budget);
+    restore_game(kept);
+    return v;
+}
+
+double winning_chances(int score) {
+    if (score >= MATE_THRESHOLD) return 1;
+    if (score <= -MATE_THRESHOLD) return -1;
+    return 2 / (1 + std::exp(-0.00368208 * score)) - 1;
+}
+
+Mark mark_of(int best, int played) {
+    const bool mate_allowed = played <= -MATE_THRESHOLD && best > -MATE_THRESHOLD;
+    const bool mate_let_go = best >= MATE_THRESHOLD && played < MATE_THRESHOLD;
+    if (mate_allowed || mate_let_go) return Mark::BLUNDER;
+    const double drop = (winning_chances(best) - winning_chances(played)) * 100;
+    // A hair below a threshold from the rounding of exp counts as reaching it.
+    constexpr double EPSILON = 1e-9;
+    if (drop + EPSILON >= blunder_threshold) return Mark::BLUNDER;
+    if (drop + EPSILON >= mistake_threshold) return Mark::MISTAKE;
+    if (drop + EPSILON >= inaccuracy_threshold) return Mark::INACCURACY;
+    return Mark::NONE;
+}
+
+MoveReview review_move(const Move& m, const JudgeBudget& budget, const Verdict* before) {
+    MoveReview r;
+    r.before = before ? *before : judge_position(budget);
+    r.after = judge_after(m, budget);
+    assess(r, m);
+    r.next = r.after;
+    if (!judge_confirm || r.mark < Mark::MISTAKE) return r;
+    const JudgeBudget big = larger_budget(budget, CONFIRM_FACTOR);
+    MoveReview again;
+    again.before = judge_position(big);
+    again.after = judge_after(m, big);
+    assess(again, m);
+    again.confirmed = true;
+    again.next = r.after;
+    if (again.mark > r.mark) {
+        // The lesser mark stands, told with the better search's figures.
+        again.mark = r.mark;
+    }
+    return again;
+}
+
+int mate_moves(int score) {
+    if (score >= MATE_THRESHOLD) return (MATE_SCORE - score) / 2 > 0 ? (MATE_SCORE - score) / 2 : 1;
+    if (score <= -MATE_THRESHOLD) return (-MATE_SCORE - score) / 2 < 0 ? (-MATE_SCORE - score) / 2 : -1;
+    return 0;
+}
