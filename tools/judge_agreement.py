@@ -16,6 +16,12 @@ and the same two figures for stockfish at a lower depth (the yardstick),
 judged the same way. Stockfish's scores are kept in a cache file, so that
 another run on the same games searches nothing again.
 
+With --make-games it plays the games to judge instead: stockfish against
+itself at a low depth, each move replaced now and then by a random legal
+move, so that the mistakes are real and nobody's blind spots.
+
+    python3 tools/judge_agreement.py --make-games mistakes.pgn --games 40 --seed 1
+
     python3 tools/judge_agreement.py --reference-depth 16 --yardstick-depth 8 \\
         --cache sf.json confirmed=games-annotated.pgn one-search=games-one.pgn
 """
@@ -24,6 +30,7 @@ import argparse
 import json
 import math
 import os
+import random
 import re
 import subprocess
 import sys
@@ -183,14 +190,61 @@ def agreement(name, marks, reference):
                                      share(right, len(own))))
 
 
+def make_games(args):
+    """Games with real mistakes: stockfish against itself at a low depth,
+    each side now and then playing a random legal move instead."""
+    rng = random.Random(args.seed)
+    engine = Stockfish(args.stockfish)
+    out = open(args.make_games, "w")
+    for g in range(args.games):
+        pos = chess_rules.Position.start()
+        moves, sans, seen = [], [], {}
+        result = "1/2-1/2"
+        while len(moves) < args.max_plies:
+            legal = pos.legal_moves()
+            if not legal:
+                result = ("0-1" if pos.white else "1-0") if pos.in_check() else "1/2-1/2"
+                break
+            key = pos.repetition_key()
+            seen[key] = seen.get(key, 0) + 1
+            if seen[key] >= 3 or pos.halfmove >= 100 or pos.insufficient_material():
+                break
+            if rng.random() < args.random_share:
+                move = rng.choice(sorted(legal))
+            else:
+                engine.send("position startpos moves %s" % " ".join(moves))
+                engine.send("go depth %d" % args.play_depth)
+                move = engine.wait("bestmove")[-1].split()[1]
+            sans.append(pos.san(move))
+            moves.append(move)
+            pos = pos.play(move)
+        text = ""
+        for i, san in enumerate(sans):
+            text += ("%d. " % (i // 2 + 1) if i % 2 == 0 else "") + san + " "
+        out.write('[Event "Judge test %d"]\n[Site "?"]\n[Date "????.??.??"]\n[Round "%d"]\n[White "Stockfish"]\n'
+                  '[Black "Stockfish"]\n[Result "%s"]\n\n%s%s\n\n' % (g + 1, g + 1, result, text, result))
+        print("game %d of %d played" % (g + 1, args.games), file=sys.stderr)
+    out.close()
+    engine.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("files", nargs="+", help="NAME=PATH of an annotated PGN file (the same games in each)")
+    parser.add_argument("--make-games", metavar="PGN", help="play the games to judge into this file instead")
+    parser.add_argument("--games", type=int, default=40)
+    parser.add_argument("--play-depth", type=int, default=8)
+    parser.add_argument("--random-share", type=float, default=0.08)
+    parser.add_argument("--max-plies", type=int, default=160)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("files", nargs="*", help="NAME=PATH of an annotated PGN file (the same games in each)")
     parser.add_argument("--stockfish", default="/usr/games/stockfish")
     parser.add_argument("--reference-depth", type=int, default=16)
     parser.add_argument("--yardstick-depth", type=int, default=8)
     parser.add_argument("--cache", help="JSON file of stockfish's scores, read and written")
     args = parser.parse_args()
+    if args.make_games:
+        make_games(args)
+        return
 
     named = [f.split("=", 1) if "=" in f else (f, f) for f in args.files]
     games = {name: read_games(path) for name, path in named}

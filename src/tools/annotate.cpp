@@ -36,6 +36,9 @@ constexpr const char* USAGE = "%sannotate <in.pgn> [out.pgn] (a path with blanks
 // comes, unannotated (no real game is so long).
 constexpr size_t RAW_MOST = size_t{4} << 20;
 constexpr size_t READ_LINE_MOST = size_t{1} << 16;
+// Move tokens kept per game: far beyond the longest game the history holds,
+// and a bound on the memory a file of words without tags can take.
+constexpr size_t MOVES_MOST = 20000;
 
 // The way messages begin: a console line, or an info string for a GUI.
 const char* lead() { return uci_mode ? "info string " : "\n   "; }
@@ -206,7 +209,10 @@ bool PgnReader::read_movetext(const std::string& line, size_t from, PgnGame& g) 
         }
         if (strip_move_number(token) && token.empty()) continue;
         // "e4!?" keeps its suffix here; the SAN reader passes over it.
-        g.moves.push_back(token);
+        if (g.moves.size() < MOVES_MOST)
+            g.moves.push_back(token);
+        else if (g.broken.empty())
+            g.broken = "it has more than " + std::to_string(MOVES_MOST) + " moves";
     }
     return false;
 }
@@ -423,9 +429,6 @@ std::string game_chart(int index, const std::string& title, const std::vector<Ju
     std::snprintf(buf, sizeof buf, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#eeeeee\" stroke=\"#999\"/>\n",
                   CHART_LEFT, top + CHART_TOP, plot_width, PLOT_HEIGHT);
     s += buf;
-    std::snprintf(buf, sizeof buf, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#999\"/>\n", CHART_LEFT,
-                  y_of(0), CHART_LEFT + plot_width, y_of(0));
-    s += buf;
     // White's side of the chart, filled.
     s += "<polygon fill=\"#ffffff\" stroke=\"#333\" stroke-width=\"1.5\" points=\"";
     std::snprintf(buf, sizeof buf, "%.1f,%.1f ", x_of(0), y_of(-1));
@@ -437,6 +440,10 @@ std::string game_chart(int index, const std::string& title, const std::vector<Ju
         s += buf;
     }
     std::snprintf(buf, sizeof buf, "%.1f,%.1f\"/>\n", x_of(moves.size()), y_of(-1));
+    s += buf;
+    // The even line, over the fill.
+    std::snprintf(buf, sizeof buf, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#999\"/>\n", CHART_LEFT,
+                  y_of(0), CHART_LEFT + plot_width, y_of(0));
     s += buf;
     for (size_t i = 0; i < moves.size(); ++i) {
         const Mark m = moves[i].mark;
@@ -669,7 +676,8 @@ bool handle_game(Annotation& a, const PgnGame& g) {
     std::string why = g.broken;
     std::vector<Move> moves;
     size_t unplayed = 0;
-    if (why.empty() && g.raw.size() >= RAW_MOST) why = "its text is longer than " + std::to_string(RAW_MOST >> 20) + " MB";
+    if (why.empty() && g.raw.size() >= RAW_MOST)
+        why = "its text is longer than " + std::to_string(RAW_MOST >> 20) + " MB (only so much of it is kept)";
     if (why.empty() && set_up_game(g, why)) read_game_moves(g, moves, unplayed, why);
     if (why.empty() && g.result.empty()) why = "it has no result";
     if (!why.empty()) {

@@ -91,6 +91,17 @@ TEST_F(AnnotateFixture, MarksTheBlunderShowsTheMateAndThePromotion) {
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
 
+// The same annotation again: a budget in nodes on one thread; and on three
+// threads the same moves are marked where they are plain.
+TEST_F(AnnotateFixture, ABudgetInNodesAnnotatesTheSameWayAgain) {
+    dir.write_file("games.pgn", SCHOLAR + PROMOTION);
+    dir.run("annotate games.pgn one.pgn\nannotate games.pgn two.pgn\nquit\n");
+    EXPECT_EQ(dir.read_file("one.pgn"), dir.read_file("two.pgn"));
+    dir.set_key("threads", "3");
+    dir.run("annotate games.pgn three.pgn\nquit\n");
+    EXPECT_NE(dir.read_file("three.pgn").find("3... Nf6 $4 { [%eval #1] Blunder."), std::string::npos);
+}
+
 TEST_F(AnnotateFixture, PgnExtractReadsTheSameMovesBackWithoutAWord) {
     const std::string tool = find_pgn_extract();
     if (tool.empty()) GTEST_SKIP() << "pgn-extract is not installed";

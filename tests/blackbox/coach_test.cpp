@@ -104,6 +104,17 @@ TEST_F(CoachFixture, NamesTheBlunderWithTheRefutationAndTheBetterMove) {
     }
 }
 
+// On several threads the judge's helpers search too: the same blunder.
+TEST_F(CoachFixture, NamesTheBlunderOnSeveralThreads) {
+    dir.set_key("coach", "yes");
+    dir.set_key("threads", "3");
+    const RunResult r = dir.run("force\nQa4\nhint\nquit\n");
+    const auto said = lines_with(r.out, "Coach :");
+    ASSERT_EQ(said.size(), 1u) << r.out;
+    EXPECT_EQ(said[0].rfind("   Coach : 1. Qa4+?? loses about ", 0), 0u) << said[0];
+    EXPECT_EQ(lines_with(r.out, "   Hint : Rxa4 (").size(), 1u) << r.out;
+}
+
 TEST_F(CoachFixture, SaysNothingAfterASoundMoveNorWhenOffNorToAGui) {
     struct Session {
         const char* coach;
