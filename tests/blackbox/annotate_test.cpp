@@ -93,7 +93,7 @@ TEST_F(AnnotateFixture, MarksTheBlunderShowsTheMateAndThePromotion) {
 
 // The same annotation again: a budget in nodes on one thread; and on three
 // threads the same moves are marked where they are plain.
-TEST_F(AnnotateFixture, ABudgetInNodesAnnotatesTheSameWayAgain) {
+TEST_F(AnnotateFixture, ABudgetInNodesAnnotatesTheSameWayAgainAlsoOnThreads) {
     dir.write_file("games.pgn", SCHOLAR + PROMOTION);
     dir.run("annotate games.pgn one.pgn\nannotate games.pgn two.pgn\nquit\n");
     EXPECT_EQ(dir.read_file("one.pgn"), dir.read_file("two.pgn"));
