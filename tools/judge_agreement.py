@@ -6,7 +6,9 @@ moves), has Debian's stockfish judge every move of the same games at a fixed
 depth by the same rule (each score turned into winning chances on -1..1 by
 2 / (1 + exp(-0.00368208 cp)) - 1 from the mover's side; a drop of 0.1 an
 inaccuracy, 0.2 a mistake, 0.3 a blunder; a mate allowed or a forced mate
-let go a blunder; the judge's own best move is never marked), and prints:
+let go a blunder, but an inaccuracy in a game decided already by more than
+10 pawns and a mistake beyond 7; the judge's own best move is never marked),
+and prints:
 
 - the share of the reference judge's blunders that each file marks ?? or ?;
 - the share of each file's ?? that the reference judge calls at least a
@@ -99,9 +101,16 @@ def chances(score):
     return 2 / (1 + math.exp(-0.00368208 * score)) - 1
 
 
+def mark_of_mate_change(left):
+    """A mate allowed or let go, by what was left (as the engine's judge)."""
+    return INACCURACY if left > 999 else MISTAKE if left > 700 else BLUNDER
+
+
 def mark_of(best, played, thresholds=(10, 20, 30)):
-    if played <= -MATE < best or best >= MATE > played:
-        return BLUNDER
+    if played <= -MATE < best:
+        return mark_of_mate_change(-best)
+    if best >= MATE > played:
+        return mark_of_mate_change(played)
     drop = (chances(best) - chances(played)) * 100
     for mark, t in ((BLUNDER, thresholds[2]), (MISTAKE, thresholds[1]), (INACCURACY, thresholds[0])):
         if drop + 1e-9 >= t:

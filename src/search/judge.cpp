@@ -253,10 +253,26 @@ double winning_chances(int score) {
     return 2 / (1 + std::exp(-0.00368208 * score)) - 1;
 }
 
+namespace {
+
+// A mate allowed, or a forced mate let go, marked by what was left: in a
+// game decided already (the mover lost by more than 10 pawns before a mate
+// allowed, or still ahead by more than 10 after a mate let go) it changes
+// little, and is an inaccuracy; beyond 7 pawns a mistake; else a blunder.
+constexpr int DECIDED_SCORE = 999;
+constexpr int ALMOST_DECIDED_SCORE = 700;
+
+Mark mark_of_mate_change(int left) {
+    if (left > DECIDED_SCORE) return Mark::INACCURACY;
+    if (left > ALMOST_DECIDED_SCORE) return Mark::MISTAKE;
+    return Mark::BLUNDER;
+}
+
+}  // namespace
+
 Mark mark_of(int best, int played) {
-    const bool mate_allowed = played <= -MATE_THRESHOLD && best > -MATE_THRESHOLD;
-    const bool mate_let_go = best >= MATE_THRESHOLD && played < MATE_THRESHOLD;
-    if (mate_allowed || mate_let_go) return Mark::BLUNDER;
+    if (played <= -MATE_THRESHOLD && best > -MATE_THRESHOLD) return mark_of_mate_change(-best);
+    if (best >= MATE_THRESHOLD && played < MATE_THRESHOLD) return mark_of_mate_change(played);
     const double drop = (winning_chances(best) - winning_chances(played)) * 100;
     // A hair below a threshold from the rounding of exp counts as reaching it.
     constexpr double EPSILON = 1e-9;

@@ -57,9 +57,12 @@ enum class Mark { NONE, INACCURACY, MISTAKE, BLUNDER };
 double winning_chances(int score);
 // The mark of a move that scores `played` where the best move scores
 // `best`, both from the mover's side: by the drop of the winning chances
-// against the thresholds (coach_inaccuracy, coach_mistake, coach_blunder,
-// hundredths of the scale); a mate allowed or a forced mate let go is a
-// blunder.
+// against the thresholds (inaccuracy_threshold, mistake_threshold,
+// blunder_threshold, hundredths of the scale). A mate allowed or a forced
+// mate let go is a blunder, as the review pages mark it, unless the game
+// was decided already: from a loss of more than 10 pawns into a mate, or
+// from a mate to a win of more than 10 pawns, an inaccuracy; beyond 7
+// pawns, a mistake.
 Mark mark_of(int best, int played);
 
 // The judgment of one move of the current position: the position before

@@ -41,8 +41,12 @@ const MarkCase MARK_CASES[] = {
     {-700, -800, Mark::NONE},    // a decided game: nothing changes
     {800, 700, Mark::NONE},
     {50, -(MATE_SCORE - 5), Mark::BLUNDER},                 // a mate allowed
-    {-900, -(MATE_SCORE - 5), Mark::BLUNDER},               // even in a lost game
-    {MATE_SCORE - 7, 900, Mark::BLUNDER},                   // a forced mate let go
+    {-650, -(MATE_SCORE - 5), Mark::BLUNDER},               // in a bad game too
+    {-900, -(MATE_SCORE - 5), Mark::MISTAKE},               // in a game almost lost
+    {-1200, -(MATE_SCORE - 5), Mark::INACCURACY},           // in a lost game
+    {MATE_SCORE - 7, 400, Mark::BLUNDER},                   // a forced mate let go
+    {MATE_SCORE - 7, 900, Mark::MISTAKE},                   // for a win still
+    {MATE_SCORE - 7, 1500, Mark::INACCURACY},               // for a win as sure
     {MATE_SCORE - 3, MATE_SCORE - 9, Mark::NONE},           // a slower mate is still mate
     {-(MATE_SCORE - 9), -(MATE_SCORE - 3), Mark::NONE},     // mated either way
     {300, 350, Mark::NONE},                                 // better than the best found
