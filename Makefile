@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # Seconds each fuzz target runs for "make fuzz".
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := lines fen config pgn book lan
+FUZZ_TARGETS := lines fen config pgn book bin lan
 FUZZ_DIR := $(CURDIR)/build-fuzz
 
 .PHONY: all build run test install bench bench-compare bench-threads match calibrate windows sanitize tsan fuzz clean

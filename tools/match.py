@@ -4,7 +4,8 @@
 Each engine is a command line, a working directory and a list of UCI
 options. The games start from the lines of an openings file (coordinate
 moves from the start position), each line played twice with the colours
-swapped. The runner keeps both clocks on the wall clock (the time from the
+swapped; with an empty name instead of the file, from the start position
+(where the engines' own books, when asked for, open the games). The runner keeps both clocks on the wall clock (the time from the
 "go" line to the "bestmove" line) and gives them to the engines as
 wtime/btime/winc/binc. A game ends on mate, stalemate, threefold repetition,
 the fifty-move rule, insufficient material, or a fault of one engine, which
@@ -424,7 +425,8 @@ def parse_args(argv):
     parser.add_argument("--games", type=int, default=2, help="number of games (default 2)")
     parser.add_argument("--concurrency", type=int, default=1, help="games played at once (default 1)")
     parser.add_argument("--openings", default=DEFAULT_OPENINGS,
-                        help="openings file: one line of coordinate moves from the start position per opening")
+                        help="openings file: one line of coordinate moves from the start position per opening; "
+                             "empty (--openings ''): every game from the start position")
     parser.add_argument("--pgn", help="file the games are appended to, in PGN")
     parser.add_argument("--quiet", action="store_true", help="no line per game")
     args = parser.parse_args(argv)
@@ -481,7 +483,7 @@ def run_match(args, header=True):
     """(labels, totals, faults) of the whole match; MatchInterrupted with the
     games finished so far when an interrupt (or SIGTERM) ends it."""
     setups = [EngineSetup(args.engine1, args.dir1, args.options1), EngineSetup(args.engine2, args.dir2, args.options2)]
-    openings = read_openings(args.openings)
+    openings = read_openings(args.openings) if args.openings else [[]]
     labels = [" ".join([probe(s)] + [n if v is None else f"{n}={v}" for n, v in s.options]) for s in setups]
     games = [Game(n + 1, openings[(n // 2) % len(openings)], n % 2, setups, args.tc) for n in range(args.games)]
     totals = {"wins": 0, "draws": 0, "losses": 0}

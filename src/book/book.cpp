@@ -57,6 +57,8 @@ bool next_book_move(const char* line, const MoveText* played, int p, char* move)
     return false;
 }
 
+}  // namespace
+
 void warn_missing_book(const char* path) {
     if (uci_mode)
         print_msg(true, "info string %s can't open the openings file %s\n", PROGRAM_NAME, path);
@@ -65,12 +67,10 @@ void warn_missing_book(const char* path) {
                   PROGRAM_NAME, path);
 }
 
-}  // namespace
-
 bool choose_book_move(Move& out) {
     const ClockTime begin = read_clock();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    const char* path = active_color == WHITE ? white_book_path : black_book_path;
+    const char* path = pos.active_color == WHITE ? white_book_path : black_book_path;
     const char* prefix = uci_mode ? "info string" : "\n  ";
 
     FILE* file = std::fopen(path, "r");
@@ -79,13 +79,13 @@ bool choose_book_move(Move& out) {
         use_book = false;
         return false;
     }
-    const int p = game_ply;
+    const int p = pos.game_ply;
     if (p > BOOK_MAX_PLY) {
         std::fclose(file);
         return false;
     }
     MoveText played[BOOK_MAX_PLY];
-    for (int i = 0; i < p; ++i) move_to_text(game_moves[i], played[i]);
+    for (int i = 0; i < p; ++i) move_to_text(pos.game_moves[i], played[i]);
 
     // Candidate lines are kept whole, however long.
     std::vector<std::string> candidates;

@@ -52,13 +52,6 @@ constexpr int cannot_castle_weight[3] = {-4, -8, 0};
 constexpr int shield_distance_weight[3] = {-4, -8, 0};
 constexpr int shield_missing_weight[3] = {-8, -16, 0};
 
-// Working tables of the pawn terms, built when a pawn placement is scored
-// afresh (a miss of the pawn cache below): pawns of each colour per file, and
-// the absolute rank of each colour's least advanced pawn per file (rank 2 for
-// black and 7 for white where the file has none). Files 0 and 9 stay empty.
-THREAD_OWNED int pawn_count[2][10];
-THREAD_OWNED int rear_pawn_rank[2][10];
-
 // Pawn-structure cache. The pawn terms of both colours depend only on where
 // the pawns stand and on the phase, so they are kept per placement and
 // phase. The placement is compared in full (one bit per square and colour),
@@ -75,17 +68,35 @@ struct PawnEntry {
     int16_t shield[2];
 };
 static_assert(sizeof(PawnEntry) == 32, "two pawn entries to a cache line");
-constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB, within the 40 MiB peak
+constexpr int PAWN_CACHE_SIZE = 65536;  // a power of two; 2 MiB
 // Nearly every node reads the cache at random: prepare_pawn_cache moves it
 // onto large pages where the system has them. Until then, and where it has
 // none, the main thread's cache is this array; every other searching thread
 // has a cache of its own (take_own_pawn_cache).
 alignas(64) PawnEntry plain_pawn_cache[PAWN_CACHE_SIZE];
-THREAD_OWNED PawnEntry* pawn_cache = plain_pawn_cache;
 // Where the calling thread's own cache came from, for its release.
 enum class CacheBlock { PLAIN_ARRAY, LARGE_PAGES, HEAP };
-THREAD_OWNED CacheBlock pawn_cache_block = CacheBlock::PLAIN_ARRAY;
 static_assert(sizeof plain_pawn_cache % LARGE_PAGE_BYTES == 0, "whole large pages");
+
+// What the evaluation keeps for one thread (evaluation, below).
+struct ThreadEvaluation {
+    // The thread's pawn cache, where it came from (for its release), and the
+    // entry of the running evaluate.
+    PawnEntry* pawn_cache = plain_pawn_cache;
+    CacheBlock pawn_cache_block = CacheBlock::PLAIN_ARRAY;
+    PawnEntry* pawn_entry = &plain_pawn_cache[0];
+    // The thread reads the repetition rule as the main thread published it
+    // (repetition_rule_holds).
+    bool repetition_rule_published_only = false;
+    // Working tables of the pawn terms, built when a pawn placement is scored
+    // afresh (a miss of the pawn cache): pawns of each colour per file, and
+    // the absolute rank of each colour's least advanced pawn per file (rank 2
+    // for black and 7 for white where the file has none). Files 0 and 9 stay
+    // empty.
+    int pawn_count[2][10];
+    int rear_pawn_rank[2][10];
+};
+THREAD_OWNED ThreadEvaluation evaluation{};
 
 // The pawn placement and the phase pick a pair of entries sharing a cache
 // line, either of which may hold them: two placements whose lines collide
@@ -94,9 +105,6 @@ inline uint32_t pawn_line_index(uint64_t white, uint64_t black, int phase) {
     const uint64_t mix = (white ^ (black * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(phase)) * 0xBF58476D1CE4E5B9ull;
     return static_cast<uint32_t>(mix >> 40) & (PAWN_CACHE_SIZE - 2);
 }
-
-// The entry of the running evaluate.
-THREAD_OWNED PawnEntry* pawn_entry = &plain_pawn_cache[0];
 
 // The squares of each file (1 to 8) as square_bit sets; files 0 and 9 are empty.
 constexpr std::array<uint64_t, 10> file_bits = [] {
@@ -126,7 +134,7 @@ constexpr int files_of(uint64_t squares) {
 }
 
 bool own_piece_on(int s, int c) {
-    const int v = board[s];
+    const int v = pos.board[s];
     return v != EMPTY && v != OFF_BOARD && color_of(v) == c;
 }
 
@@ -136,25 +144,27 @@ int pawn_terms(int c, int f, int rr, int phase) {
     const int table_value = pawn_table[8 - rr][f - 1];
     int sum = 100 + table_value;
 
-    const bool backward = rr < rel(rear_pawn_rank[c][f + 1]) && rr < rel(rear_pawn_rank[c][f - 1]);
+    const bool backward =
+        rr < rel(evaluation.rear_pawn_rank[c][f + 1]) && rr < rel(evaluation.rear_pawn_rank[c][f - 1]);
     bool isolated = false;
     if (backward) {
         if (!(phase == OPENING && rr == 2)) sum += backward_weight[phase];
-        isolated = pawn_count[c][f + 1] == 0 && pawn_count[c][f - 1] == 0;
+        isolated = evaluation.pawn_count[c][f + 1] == 0 && evaluation.pawn_count[c][f - 1] == 0;
         if (isolated) sum += isolated_weight[phase];
     }
-    if (pawn_count[other][f] == 0) {
+    if (evaluation.pawn_count[other][f] == 0) {
         if (backward) sum -= 4;
         if (isolated) sum -= 8;
     }
-    if (pawn_count[c][f] > 1) sum += (pawn_count[c][f] - 1) * doubled_weight[phase];
+    if (evaluation.pawn_count[c][f] > 1) sum += (evaluation.pawn_count[c][f] - 1) * doubled_weight[phase];
 
-    if (pawn_count[other][f] == 0 && rr >= rel(rear_pawn_rank[other][f - 1]) &&
-        rr >= rel(rear_pawn_rank[other][f + 1])) {
+    if (evaluation.pawn_count[other][f] == 0 && rr >= rel(evaluation.rear_pawn_rank[other][f - 1]) &&
+        rr >= rel(evaluation.rear_pawn_rank[other][f + 1])) {
         sum += passed_factor[phase] * table_value;
         if (!isolated) {
-            const int own = rel(rear_pawn_rank[c][f]);
-            if (own - rel(rear_pawn_rank[c][f + 1]) == 1 || own - rel(rear_pawn_rank[c][f - 1]) == 1)
+            const int own = rel(evaluation.rear_pawn_rank[c][f]);
+            if (own - rel(evaluation.rear_pawn_rank[c][f + 1]) == 1 ||
+                own - rel(evaluation.rear_pawn_rank[c][f - 1]) == 1)
                 sum += supported_passed_weight[phase];
         }
     }
@@ -216,12 +226,12 @@ constexpr auto king_end_values = [] {
 [[gnu::always_inline]] inline int king_terms(int c, int bit, int phase) {
     if (phase == END_GAME) return king_end_values[bit];
     int sum = king_values[c][bit];
-    const int s = castle_status[game_ply];
+    const int s = pos.castle_status[pos.game_ply];
     if ((s & castled_mask[c]) != 0)
         sum += castled_weight[phase];
     else if ((s & castle_keep_mask[c]) == 0)
         sum += cannot_castle_weight[phase];
-    PawnEntry& e = *pawn_entry;
+    PawnEntry& e = *evaluation.pawn_entry;
     if (e.shield_king[c] != bit + 1) {
         e.shield_king[c] = static_cast<uint8_t>(bit + 1);
         e.shield[c] = static_cast<int16_t>(shield_terms(e.pawns[c], c, bit % 8 + 1, relative_rank[c][bit / 8 + 1], phase));
@@ -232,7 +242,8 @@ constexpr auto king_end_values = [] {
 // The queen's term beside its material, in the opening only: the queen has
 // left its home square while a minor piece has not left its own.
 [[gnu::always_inline]] inline int queen_terms(int c) {
-    const int* home = &moved[square_of(1, relative_rank[c][1])] - 1;  // home[f]: moved of file f's first-rank square
+    // home[f]: moved of file f's first-rank square
+    const int* home = &pos.moved[square_of(1, relative_rank[c][1])] - 1;
     if (home[4] == 0) return 0;
     return home[2] == 0 || home[3] == 0 || home[6] == 0 || home[7] == 0 ? -8 : 0;
 }
@@ -242,24 +253,25 @@ constexpr auto king_end_values = [] {
     const int home_rank = relative_rank[c][2];
     const int front_rank = relative_rank[c][3];
     int sum = 0;
-    if (moved[square_of(4, home_rank)] == 0 && own_piece_on(square_of(4, front_rank), c)) sum -= 16;
-    if (moved[square_of(5, home_rank)] == 0 && own_piece_on(square_of(5, front_rank), c)) sum -= 16;
+    if (pos.moved[square_of(4, home_rank)] == 0 && own_piece_on(square_of(4, front_rank), c)) sum -= 16;
+    if (pos.moved[square_of(5, home_rank)] == 0 && own_piece_on(square_of(5, front_rank), c)) sum -= 16;
     return sum;
 }
 
 void build_pawn_tables(const uint64_t (&pawns)[2]) {
     for (int f = 0; f < 10; ++f) {
-        pawn_count[BLACK][f] = pawn_count[WHITE][f] = 0;
-        rear_pawn_rank[BLACK][f] = 2;
-        rear_pawn_rank[WHITE][f] = 7;
+        evaluation.pawn_count[BLACK][f] = evaluation.pawn_count[WHITE][f] = 0;
+        evaluation.rear_pawn_rank[BLACK][f] = 2;
+        evaluation.rear_pawn_rank[WHITE][f] = 7;
     }
     for (int c : {BLACK, WHITE})
         for (uint64_t bits = pawns[c]; bits != 0; bits &= bits - 1) {
             const int s = bit_square[std::countr_zero(bits)];
             const int f = square_file[s];
             const int r = square_rank[s];
-            ++pawn_count[c][f];
-            if (relative_rank[c][r] < relative_rank[c][rear_pawn_rank[c][f]]) rear_pawn_rank[c][f] = r;
+            ++evaluation.pawn_count[c][f];
+            if (relative_rank[c][r] < relative_rank[c][evaluation.rear_pawn_rank[c][f]])
+                evaluation.rear_pawn_rank[c][f] = r;
         }
 }
 
@@ -275,24 +287,24 @@ int pawn_sum(uint64_t pawns, int c, int phase) {
 // Points pawn_entry at the entry of the current pawn placement and phase,
 // scoring the placement when it is not cached.
 [[gnu::always_inline]] inline void find_pawn_structure(int phase) {
-    const uint64_t white = piece_bits[make_piece(WHITE, PAWN)];
-    const uint64_t black = piece_bits[make_piece(BLACK, PAWN)];
-    PawnEntry* const pair = &pawn_cache[pawn_line_index(white, black, phase)];
+    const uint64_t white = pos.piece_bits[make_piece(WHITE, PAWN)];
+    const uint64_t black = pos.piece_bits[make_piece(BLACK, PAWN)];
+    PawnEntry* const pair = &evaluation.pawn_cache[pawn_line_index(white, black, phase)];
     const auto holds = [&](const PawnEntry& x) {
         return x.phase_tag == phase + 1 && x.pawns[WHITE] == white && x.pawns[BLACK] == black;
     };
     if (holds(pair[0])) {
-        pawn_entry = &pair[0];
+        evaluation.pawn_entry = &pair[0];
         return;
     }
     if (holds(pair[1])) {
-        pawn_entry = &pair[1];
+        evaluation.pawn_entry = &pair[1];
         return;
     }
     // The newest placement goes first, the one it displaces second.
     pair[1] = pair[0];
     PawnEntry& e = pair[0];
-    pawn_entry = &e;
+    evaluation.pawn_entry = &e;
     e.pawns[WHITE] = white;
     e.pawns[BLACK] = black;
     e.phase_tag = static_cast<uint8_t>(phase + 1);
@@ -307,18 +319,19 @@ int pawn_sum(uint64_t pawns, int c, int phase) {
 // True when a piece has left (or the set-up left empty) at least three of
 // the squares b to g of colour c's first rank.
 [[gnu::always_inline]] inline bool three_home_squares_left(int c) {
-    const int* home = &moved[square_of(1, relative_rank[c][1])] - 1;  // home[f]: moved of file f's first-rank square
+    // home[f]: moved of file f's first-rank square
+    const int* home = &pos.moved[square_of(1, relative_rank[c][1])] - 1;
     const int left = (home[2] != 0) + (home[3] != 0) + (home[4] != 0) + (home[5] != 0) + (home[6] != 0) + (home[7] != 0);
     return left >= 3;
 }
 
 // game_phase_of, inline in evaluate.
 [[gnu::always_inline]] inline int phase_of(int c) {
-    if (piece_count < 5) return END_GAME;
-    const int s = castle_status[game_ply];
+    if (pos.piece_count < 5) return END_GAME;
+    const int s = pos.castle_status[pos.game_ply];
     if ((s & castled_mask[c]) != 0) return MIDDLE_GAME;
     if ((s & castle_keep_mask[c]) == 0 && three_home_squares_left(c)) return MIDDLE_GAME;
-    if (game_ply > 20) return MIDDLE_GAME;
+    if (pos.game_ply > 20) return MIDDLE_GAME;
     return OPENING;
 }
 
@@ -354,19 +367,19 @@ namespace {
 // queens and kings are visited, for their terms beyond that.
 [[gnu::always_inline]] inline int side_terms(int c, int phase) {
     const int other = c ^ 1;
-    const PawnEntry& e = *pawn_entry;
-    int sum = e.score[c] + piece_square_sum[c];
+    const PawnEntry& e = *evaluation.pawn_entry;
+    int sum = e.score[c] + pos.piece_square_sum[c];
     // A rook on a file without own pawns: 8 when the file is open, 4 when
     // only the other side has pawns on it. The files are spread over every
     // rank to pick out the rooks standing on them.
-    if (const uint64_t rooks = piece_bits[make_piece(c, ROOK)]) {
+    if (const uint64_t rooks = pos.piece_bits[make_piece(c, ROOK)]) {
         const uint64_t no_own_pawn = rooks & uint64_t{static_cast<uint8_t>(~e.files[c])} * FILE_A_BITS;
         const uint64_t open = no_own_pawn & uint64_t{static_cast<uint8_t>(~e.files[other])} * FILE_A_BITS;
         sum += 4 * bit_count(no_own_pawn) + 4 * bit_count(open) +
                rook_seventh_weight[phase] * bit_count(rooks & seventh_rank_bits[c]);
     }
     if (phase == OPENING) {
-        uint64_t queens = piece_bits[make_piece(c, QUEEN)];
+        uint64_t queens = pos.piece_bits[make_piece(c, QUEEN)];
         if (queens != 0) {
             const int term = queen_terms(c);
             for (; queens != 0; queens &= queens - 1) sum += term;
@@ -374,15 +387,15 @@ namespace {
         sum += blocked_centre_pawns(c);
     }
     // The set-up holds one king of each colour, and the king is never taken.
-    sum += king_terms(c, std::countr_zero(square_bit[king_square[c]]), phase);
+    sum += king_terms(c, std::countr_zero(square_bit[pos.king_square[c]]), phase);
     return sum;
 }
 
 // The phase of the side to move, and the pawn entry of the pawns and that phase.
 [[gnu::always_inline]] inline void start_evaluation() {
     // The phase reads castling, moves and piece count only, not the pawn tables.
-    game_phase = phase_of(active_color);
-    find_pawn_structure(game_phase);
+    pos.game_phase = phase_of(pos.active_color);
+    find_pawn_structure(pos.game_phase);
 }
 
 // The clocks' part of the repetition rule: the opponent of the engine has
@@ -397,10 +410,9 @@ bool opponent_has_time() {
 // search ("ponderhit"): the other searching threads read the rule as the
 // main thread last published it.
 std::atomic<bool> published_repetition_rule{false};
-THREAD_OWNED bool repetition_rule_published_only = false;
 
 bool repetition_rule_holds() {
-    if (repetition_rule_published_only) return published_repetition_rule.load(std::memory_order_relaxed);
+    if (evaluation.repetition_rule_published_only) return published_repetition_rule.load(std::memory_order_relaxed);
     return opponent_has_time();
 }
 
@@ -409,52 +421,53 @@ bool repetition_rule_holds() {
 // The block lasts as long as the program. A cache left behind loses nothing
 // but time: every entry holds what scoring its placement afresh gives.
 void prepare_pawn_cache() {
-    if (pawn_cache != plain_pawn_cache) return;
+    if (evaluation.pawn_cache != plain_pawn_cache) return;
     if (void* block = map_large_pages(sizeof plain_pawn_cache)) {
-        pawn_cache = static_cast<PawnEntry*>(block);
-        pawn_cache_block = CacheBlock::LARGE_PAGES;
-        pawn_entry = &pawn_cache[0];
+        evaluation.pawn_cache = static_cast<PawnEntry*>(block);
+        evaluation.pawn_cache_block = CacheBlock::LARGE_PAGES;
+        evaluation.pawn_entry = &evaluation.pawn_cache[0];
     }
 }
 
 bool take_own_pawn_cache() {
     void* block = map_large_pages(sizeof plain_pawn_cache);
-    pawn_cache_block = CacheBlock::LARGE_PAGES;
+    evaluation.pawn_cache_block = CacheBlock::LARGE_PAGES;
     if (!block) {
         block = std::calloc(PAWN_CACHE_SIZE, sizeof(PawnEntry));
-        pawn_cache_block = CacheBlock::HEAP;
+        evaluation.pawn_cache_block = CacheBlock::HEAP;
     }
     if (!block) {
-        pawn_cache_block = CacheBlock::PLAIN_ARRAY;
+        evaluation.pawn_cache_block = CacheBlock::PLAIN_ARRAY;
         return false;
     }
-    pawn_cache = static_cast<PawnEntry*>(block);
-    pawn_entry = &pawn_cache[0];
+    evaluation.pawn_cache = static_cast<PawnEntry*>(block);
+    evaluation.pawn_entry = &evaluation.pawn_cache[0];
     return true;
 }
 
 void release_own_pawn_cache() {
-    if (pawn_cache_block == CacheBlock::LARGE_PAGES) unmap_large_pages(pawn_cache, sizeof plain_pawn_cache);
-    if (pawn_cache_block == CacheBlock::HEAP) std::free(pawn_cache);
-    pawn_cache_block = CacheBlock::PLAIN_ARRAY;
-    pawn_cache = plain_pawn_cache;
-    pawn_entry = &plain_pawn_cache[0];
+    if (evaluation.pawn_cache_block == CacheBlock::LARGE_PAGES)
+        unmap_large_pages(evaluation.pawn_cache, sizeof plain_pawn_cache);
+    if (evaluation.pawn_cache_block == CacheBlock::HEAP) std::free(evaluation.pawn_cache);
+    evaluation.pawn_cache_block = CacheBlock::PLAIN_ARRAY;
+    evaluation.pawn_cache = plain_pawn_cache;
+    evaluation.pawn_entry = &plain_pawn_cache[0];
 }
 
 int evaluate_side(int c) {
     start_evaluation();
-    return side_terms(c, game_phase);
+    return side_terms(c, pos.game_phase);
 }
 
 int evaluate() {
     start_evaluation();
-    int v = side_terms(active_color, game_phase) - side_terms(active_color ^ 1, game_phase);
+    int v = side_terms(pos.active_color, pos.game_phase) - side_terms(pos.active_color ^ 1, pos.game_phase);
 
-    if (game_phase == END_GAME && piece_count < start_piece_count) {
+    if (pos.game_phase == END_GAME && pos.piece_count < pos.start_piece_count) {
         if (v > 200) v += 16;
         if (v < 150) v -= 8;
     }
-    if (v > 150 && repetition_rule_holds()) v -= 16 * repeats;
+    if (v > 150 && repetition_rule_holds()) v -= 16 * pos.repeats;
     return v;
 }
 
@@ -462,4 +475,4 @@ void publish_repetition_rule() {
     published_repetition_rule.store(opponent_has_time(), std::memory_order_relaxed);
 }
 
-void read_published_repetition_rule() { repetition_rule_published_only = true; }
+void read_published_repetition_rule() { evaluation.repetition_rule_published_only = true; }

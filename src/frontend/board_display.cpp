@@ -19,14 +19,14 @@ constexpr const char* SEPARATOR = "   |---+---+---+---+---+---+---+---|";
 }  // namespace
 
 bool display_board(FILE* stream) {
-    const int half = halfmove;
-    const int ply = game_ply;
-    const int side = active_color;
+    const int half = pos.halfmove;
+    const int ply = pos.game_ply;
+    const int side = pos.active_color;
     bool ok = std::fprintf(stream, "\n  %s\n", SEPARATOR) >= 0;
     for (int rank = 8; rank >= 1; --rank) {
         ok &= std::fprintf(stream, "   %d |", rank) >= 0;
         for (int file = 1; file <= 8; ++file)
-            ok &= std::fprintf(stream, " %s |", piece_letter(board[square_of(file, rank)])) >= 0;
+            ok &= std::fprintf(stream, " %s |", piece_letter(pos.board[square_of(file, rank)])) >= 0;
         if (rank == 3) ok &= std::fprintf(stream, " halfmove %d", half) >= 0;
         if (rank == 2) ok &= std::fprintf(stream, " game_ply %d", ply) >= 0;
         if (rank == 1) ok &= std::fprintf(stream, side == WHITE ? " WHITE to move" : " BLACK to move") >= 0;

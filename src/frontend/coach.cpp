@@ -87,14 +87,14 @@ void set_coach(const char* argument) {
 }
 
 void coach_typed_move() {
-    if (!coach || uci_mode || game_ply == 0) return;
+    if (!coach || uci_mode || pos.game_ply == 0) return;
     static PositionCopy after;
     copy_position_to(after);
     undo_game_move();
     build_piece_lists();
     Move m;
     MoveReview r;
-    const bool found = find_legal_move(after.game_moves[after.game_ply - 1].code, m);
+    const bool found = find_legal_move(after.position.game_moves[after.position.game_ply - 1].code, m);
     char played[SAN_SIZE] = "";
     char better[SAN_SIZE] = "";
     std::string number;
@@ -102,14 +102,14 @@ void coach_typed_move() {
         r = review_move(m, judging_budget());
         move_to_san(m, played);
         move_to_san(r.before.best, better);
-        number = std::to_string(fullmove) + (active_color == WHITE ? ". " : "... ");
+        number = std::to_string(pos.fullmove) + (pos.active_color == WHITE ? ". " : "... ");
         // The reply's line, from the position after the move.
         make_move(m);
-        ++search_ply;
+        ++pos.search_ply;
         const std::string reply = san_line(r.after.line, r.after.line_length < REPLY_MOVES_SHOWN
                                                              ? r.after.line_length
                                                              : REPLY_MOVES_SHOWN);
-        --search_ply;
+        --pos.search_ply;
         unmake_move(m);
         if (r.mark != Mark::NONE)
             print_msg(true, "\n   Coach : %s%s%s %s%s%s. Better was %s%s (%s).\n", number.c_str(), played,

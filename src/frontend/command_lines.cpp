@@ -36,9 +36,10 @@ void keep_line(const InputLine& line) {
     kept_bytes += bytes_of(kept_lines.back());
 }
 
-// The search has been told to stop (or met what counts as "stop"): an
-// analysis then gives its bestmove without waiting.
-bool search_told_to_stop = false;
+// The input has stopped the running search: "stop", or what counts as
+// "stop" (the end of the input of an analysis, a full store of kept
+// lines). An analysis then gives its bestmove without waiting.
+bool input_stopped_search = false;
 
 // A command line holds 4095 characters; only a "position" line may be as
 // long as the game history it sets up.
@@ -133,27 +134,27 @@ bool poll_search_input() {
             case SearchRead::KEPT:
             case SearchRead::ANSWERED:
             case SearchRead::PONDERHIT: break;
-            case SearchRead::STOP: search_told_to_stop = true; return true;
+            case SearchRead::STOP: input_stopped_search = true; return true;
             // A full store ends every search as "stop" does.
-            case SearchRead::STORE_FULL: search_told_to_stop = true; return true;
+            case SearchRead::STORE_FULL: input_stopped_search = true; return true;
             // The end of the input ends an analysis (the main loop then
             // meets the end and ends the program); a timed search goes on
             // to its move.
             case SearchRead::END_OF_INPUT:
                 if (!search_waits_for_stop()) return false;
-                search_told_to_stop = true;
+                input_stopped_search = true;
                 return true;
         }
     }
 }
 
 void wait_for_stop() {
-    if (search_waits_for_stop() && !search_told_to_stop) {
+    if (search_waits_for_stop() && !input_stopped_search) {
         SearchRead read;
         do read = take_search_line(wait_for_line);
         while (read == SearchRead::KEPT || read == SearchRead::ANSWERED);
     }
-    search_told_to_stop = false;
+    input_stopped_search = false;
 }
 
 bool poll_work_input() {

@@ -1,6 +1,7 @@
 #include "frontend/computer.h"
 
 #include "book/book.h"
+#include "book/polyglot.h"
 #include "eval/eval.h"
 #include "frontend/board_display.h"
 #include "frontend/command_lines.h"
@@ -55,7 +56,7 @@ void announce_move(const char* text, bool searched) {
     }
     print_msg(true, "\n   %s plays %s\n", PROGRAM_NAME, text);
     // After a book move the node count is the last search's: no timing line.
-    if (searched && nodes != 0) print_search_timing();
+    if (searched && search_nodes() != 0) print_search_timing();
     draw_board(show_board);
 }
 
@@ -82,14 +83,14 @@ bool engine_is_mated_or_drawn() {
 }  // namespace
 
 void computer_plays() {
-    const int phase = game_phase_of(active_color);
+    const int phase = game_phase_of(pos.active_color);
     if (phase != last_phase) {
         print_msg(true, "%s %s is in the %s.\n", uci_mode ? "info string" : "\n  ", PROGRAM_NAME, phase_names[phase]);
         last_phase = phase;
     }
     time_plan.start_time = read_clock();
 
-    if (game_ply >= MAX_GAME_PLY) {
+    if (pos.game_ply >= MAX_GAME_PLY) {
         print_msg(true, "%s%s", uci_mode ? "info string " : "\n   ", GAME_TOO_LONG);
         if (uci_mode) announce_null_move();
         return;
@@ -97,8 +98,10 @@ void computer_plays() {
 
     Move m{};
     bool from_book = false;
-    // The book's lines are standard chess: a Chess960 game never asks it.
-    if (use_book && !chess960 && game_ply <= 40 && !book_is_skipped()) from_book = choose_book_move(m);
+    // The books are standard chess: a Chess960 game never asks them. A
+    // Polyglot book, when one is set, takes the place of the text books.
+    if (use_book && !chess960 && pos.game_ply <= 40 && !book_is_skipped())
+        from_book = book_file[0] != '\0' ? choose_polyglot_move(m) : choose_book_move(m);
     if (!from_book) {
         if (!uci_mode) print_msg(true, "\n");
         think(m);
@@ -131,7 +134,7 @@ void computer_plays() {
 
     if (is_repetition())
         result = 4;
-    else if (halfmove > 100)
+    else if (pos.halfmove > 100)
         result = 3;
     if (result != 0 && result != announced) announce_result();
 }

@@ -36,6 +36,7 @@ int inaccuracy_threshold = INACCURACY_DEFAULT;
 int mistake_threshold = MISTAKE_DEFAULT;
 int blunder_threshold = BLUNDER_DEFAULT;
 char black_book_path[TEXT_SETTING_SIZE];
+char book_file[TEXT_SETTING_SIZE];
 char lan_games_file_path[TEXT_SETTING_SIZE];
 char pgn_games_file_path[TEXT_SETTING_SIZE];
 char played_games_file_path[TEXT_SETTING_SIZE];
@@ -79,6 +80,7 @@ const RangedIntKey ranged_int_keys[] = {
 
 const TextKey text_keys[] = {
     {"black_book_path", black_book_path, "", true},
+    {"book_file", book_file, "", true},
     {"lan_games_file_path", lan_games_file_path, "", true},
     {"pgn_games_file_path", pgn_games_file_path, "", true},
     {"played_games_file_path", played_games_file_path, "log/games_played.pgn", true},

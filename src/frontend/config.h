@@ -45,6 +45,8 @@ extern int inaccuracy_threshold;
 extern int mistake_threshold;
 extern int blunder_threshold;
 extern char black_book_path[TEXT_SETTING_SIZE];
+// A Polyglot book (.bin) used instead of the two text books; empty: none.
+extern char book_file[TEXT_SETTING_SIZE];
 extern char lan_games_file_path[TEXT_SETTING_SIZE];
 extern char pgn_games_file_path[TEXT_SETTING_SIZE];
 // Where "savegame" without a path appends the game.

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <random>
 
+#include "book/polyglot.h"
+#include "book/polyglot_build.h"
 #include "frontend/board_display.h"
 #include "frontend/coach.h"
 #include "frontend/computer.h"
@@ -36,18 +38,18 @@ const char* yes_no(bool flag) { return flag ? "yes" : "no"; }
 
 void switch_forced_mode() {
     forced_mode = !forced_mode;
-    computer_color = active_color ^ 1;
+    computer_color = pos.active_color ^ 1;
     print_msg(true, "\n   %s is%s in forced mode.\n", PROGRAM_NAME, forced_mode ? "" : " not");
 }
 
 void list_game() {
-    if (game_ply == 0) {
+    if (pos.game_ply == 0) {
         print_msg(true, "\n   The game list is empty.\n");
         return;
     }
     print_msg(true, "\n");
-    for (int i = 0; i < game_ply; ++i) {
-        const Move& m = game_moves[i];
+    for (int i = 0; i < pos.game_ply; ++i) {
+        const Move& m = pos.game_moves[i];
         // In Chess960 the squares of a castling would read as a capture of
         // the king's own rook.
         if (chess960 && is_castling(m.kind)) {
@@ -122,6 +124,29 @@ void make_book(const char* line) {
               MAKEBOOK_MAX_PLY);
 }
 
+// "book <file>": a Polyglot book instead of the text books, once it is
+// found usable; "book <empty>": the text books again. Either turns the
+// book on.
+void use_book_file(const char* path) {
+    while (*path == ' ') ++path;
+    if (std::strcmp(path, "<empty>") == 0) {
+        book_file[0] = '\0';
+        use_book = true;
+        print_msg(true, "\n   %s will use the openings book.\n", PROGRAM_NAME);
+        return;
+    }
+    char reason[PATH_SIZE + 128];
+    uint64_t entries = 0;
+    if (!check_book_file(path, reason, sizeof reason, entries)) {
+        print_msg(true, "\n   ERROR : %s\n", reason);
+        return;
+    }
+    copy_text(book_file, TEXT_SETTING_SIZE, path);
+    use_book = true;
+    print_msg(true, "\n   %s will use the openings book %s (%llu %s).\n", PROGRAM_NAME, book_file,
+              static_cast<unsigned long long>(entries), entries == 1 ? "entry" : "entries");
+}
+
 void announce_level() {
     if (level_in_force())
         print_msg(true, "\n   %s plays at the level of %d Elo.\n", PROGRAM_NAME, clamp_level_elo(strength_elo));
@@ -177,7 +202,7 @@ void new_console_chess960_game(const char* argument) {
 }
 
 void take_back() {
-    if (game_ply == 0) {
+    if (pos.game_ply == 0) {
         print_msg(true, "\n   There's no move to take back\n");
         return;
     }
@@ -187,7 +212,7 @@ void take_back() {
     result = 0;
     forced_mode = true;
     print_msg(true, "\n   %s is in forced mode.\n", PROGRAM_NAME);
-    computer_color = active_color ^ 1;
+    computer_color = pos.active_color ^ 1;
 }
 
 }  // namespace
@@ -218,6 +243,7 @@ void print_config() {
     print_msg(true, "     Log informations     %3s", yes_no(use_log));
     print_msg(true, "   Time in console mode %d s\n", time_in_console_mode / 1000);
     // Shown when not at their defaults.
+    if (book_file[0] != '\0') print_msg(true, "     Openings book file   %s\n", book_file);
     if (chess960) print_msg(true, "     Chess960             yes\n");
     if (clamp_threads(threads) > 1) print_msg(true, "     Threads              %3d\n", clamp_threads(threads));
     // Only a limited strength is shown: at full strength the printout is as it always was.
@@ -244,6 +270,8 @@ bool console_command(const char* line) {
     } else if (is("book")) {
         use_book = true;
         print_msg(true, "\n   %s will use the openings book.\n", PROGRAM_NAME);
+    } else if (starts_with(line, "book ") && line[5 + std::strspn(line + 5, " ")] != '\0') {
+        use_book_file(line + 5);
     } else if (is("no book")) {
         use_book = false;
         print_msg(true, "\n   %s will not use the openings book.\n", PROGRAM_NAME);
@@ -270,6 +298,8 @@ bool console_command(const char* line) {
         make_book(line);
     } else if (is("level") || starts_with(line, "level ")) {
         set_console_level(line);
+    } else if (is("makebin") || starts_with(line, "makebin ")) {
+        make_polyglot_book_command(line + 7);
     } else if (is("new") || is("n")) {
         new_console_game();
     } else if (is("new960") || starts_with(line, "new960 ")) {
@@ -277,7 +307,7 @@ bool console_command(const char* line) {
     } else if (is("pgn")) {
         convert_pgn_games(lan_games_file_path, 256);
     } else if (is("play") || is("p")) {
-        computer_color = active_color;
+        computer_color = pos.active_color;
         computer_plays();
     } else if (is("quit") || is("q")) {
         quit_program(0);

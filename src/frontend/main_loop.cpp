@@ -65,7 +65,7 @@ void play_typed_move(const char* line) {
         if (!play_typed_san(line)) print_msg(true, "\n   ERROR : This is not a possible move.\n");
         return;
     }
-    if (game_ply >= MAX_GAME_PLY) {
+    if (pos.game_ply >= MAX_GAME_PLY) {
         print_msg(true, "\n   %s", GAME_TOO_LONG);
         return;
     }
@@ -118,7 +118,7 @@ void handle_line(const char* line) {
 }
 
 bool main_loop_step() {
-    if (computer_color == active_color && !forced_mode && result == 0) computer_plays();
+    if (computer_color == pos.active_color && !forced_mode && result == 0) computer_plays();
     if (!uci_mode) print_msg(true, "\n%s -> ", PROGRAM_NAME);
     if (!read_input_line()) return false;
     handle_line(input_line);

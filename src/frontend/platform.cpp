@@ -7,6 +7,7 @@
 #include <ctime>
 
 #ifdef _WIN32
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <poll.h>
@@ -245,6 +246,34 @@ long read_input_bytes(char* buf, size_t cap, bool wait) {
 }
 
 #endif
+
+bool is_regular_file(const char* path) {
+#ifdef _WIN32
+    struct _stat64 s {};
+    return _stat64(path, &s) == 0 && (s.st_mode & _S_IFMT) == _S_IFREG;
+#else
+    struct stat s {};
+    return stat(path, &s) == 0 && S_ISREG(s.st_mode);
+#endif
+}
+
+bool seek_file(FILE* file, int64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, offset, SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+int64_t file_size(FILE* file) {
+#ifdef _WIN32
+    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
+    return _ftelli64(file);
+#else
+    if (fseeko(file, 0, SEEK_END) != 0) return -1;
+    return static_cast<int64_t>(ftello(file));
+#endif
+}
 
 bool make_folders(const char* path) {
     char folder[4096];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // A clock reading in microseconds.
 using ClockTime = int64_t;
@@ -48,6 +49,14 @@ bool same_file(const char* a, const char* b);
 bool is_writable_directory(const char* path);
 // The path names a file that can be opened for reading.
 bool is_readable_file(const char* path);
+// The path names a regular file (not a folder, a device or a pipe, which
+// a reader could wait on for ever).
+bool is_regular_file(const char* path);
+// Large files: the size of an open file in bytes (-1 when it cannot be
+// told), and a move to a byte offset of it (false when refused); both in
+// 64 bits, so that a file of more than 4 GB is read as any other.
+int64_t file_size(FILE* file);
+bool seek_file(FILE* file, int64_t offset);
 // Makes the folder of this path, open to its owner alone, and the folders
 // above it that are missing; true when the path is then a folder.
 bool make_folders(const char* path);

@@ -36,7 +36,7 @@ std::string coordinate_list(const Move* list, int count) {
 TypedSan read_typed_san(const char* line, Move& out) {
     SanMove san;
     if (!read_san(line, SanText::LINE, san)) return TypedSan::NOT_SAN;
-    if (game_ply >= MAX_GAME_PLY) {
+    if (pos.game_ply >= MAX_GAME_PLY) {
         print_msg(true, "\n   %s", GAME_TOO_LONG);
         return TypedSan::REFUSED;
     }

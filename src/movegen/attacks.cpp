@@ -53,7 +53,7 @@ constexpr auto delta_table = make_delta_table();
 inline bool path_is_clear(int from, int s) {
     const int step = delta_table[s - from + DELTA_OFFSET].step;
     int x = from + step;
-    while (x != s && board[x] == EMPTY) x += step;
+    while (x != s && pos.board[x] == EMPTY) x += step;
     return x == s;
 }
 
@@ -63,14 +63,14 @@ bool is_attacked(int s, int c) {
     // A pawn attacks diagonally forward: from one rank behind s, seen from its side.
     const int pawn = make_piece(c, PAWN);
     const int behind = c == WHITE ? s - 10 : s + 10;
-    if (board[behind - 1] == pawn || board[behind + 1] == pawn) return true;
+    if (pos.board[behind - 1] == pawn || pos.board[behind + 1] == pawn) return true;
     const Reach& r = reach[s];
-    if ((piece_bits[make_piece(c, KNIGHT)] & r.knight) != 0) return true;
-    if ((piece_bits[make_piece(c, KING)] & r.king) != 0) return true;
-    const uint64_t queens = piece_bits[make_piece(c, QUEEN)];
-    for (uint64_t b = (piece_bits[make_piece(c, BISHOP)] | queens) & r.diagonal; b != 0; b &= b - 1)
+    if ((pos.piece_bits[make_piece(c, KNIGHT)] & r.knight) != 0) return true;
+    if ((pos.piece_bits[make_piece(c, KING)] & r.king) != 0) return true;
+    const uint64_t queens = pos.piece_bits[make_piece(c, QUEEN)];
+    for (uint64_t b = (pos.piece_bits[make_piece(c, BISHOP)] | queens) & r.diagonal; b != 0; b &= b - 1)
         if (path_is_clear(bit_square[std::countr_zero(b)], s)) return true;
-    for (uint64_t b = (piece_bits[make_piece(c, ROOK)] | queens) & r.line; b != 0; b &= b - 1)
+    for (uint64_t b = (pos.piece_bits[make_piece(c, ROOK)] | queens) & r.line; b != 0; b &= b - 1)
         if (path_is_clear(bit_square[std::countr_zero(b)], s)) return true;
     return false;
 }
@@ -119,22 +119,22 @@ namespace {
 // a1 and its king's target c1), so king and rook are put back on their
 // squares for the first test; the other side's pieces have not moved.
 bool castling_is_legal(const Move& m) {
-    const int a = active_color;
+    const int a = pos.active_color;
     const int c = a ^ 1;
     if (is_attacked(m.to, a)) return false;
     const int i = castle_index(c, m.kind);
-    const int king = board[m.to];
-    const int rook = board[castle_rook_target[i]];
-    board[m.to] = EMPTY;
-    board[castle_rook_target[i]] = EMPTY;
-    board[m.from] = king;
-    board[castle_rook_square[i]] = rook;
+    const int king = pos.board[m.to];
+    const int rook = pos.board[castle_rook_target[i]];
+    pos.board[m.to] = EMPTY;
+    pos.board[castle_rook_target[i]] = EMPTY;
+    pos.board[m.from] = king;
+    pos.board[castle_rook_square[i]] = rook;
     bool safe = true;
     for (const int* s = castle_safe_squares[i]; safe && *s != 0; ++s) safe = !is_attacked(*s, a);
-    board[m.from] = EMPTY;
-    board[castle_rook_square[i]] = EMPTY;
-    board[m.to] = king;
-    board[castle_rook_target[i]] = rook;
+    pos.board[m.from] = EMPTY;
+    pos.board[castle_rook_square[i]] = EMPTY;
+    pos.board[m.to] = king;
+    pos.board[castle_rook_target[i]] = rook;
     return safe;
 }
 
@@ -142,8 +142,8 @@ bool castling_is_legal(const Move& m) {
 
 bool move_is_legal(const Move& m) {
     if (is_castling(m.kind)) return castling_is_legal(m);
-    const int a = active_color;
-    return !is_attacked(king_square[a ^ 1], a);
+    const int a = pos.active_color;
+    return !is_attacked(pos.king_square[a ^ 1], a);
 }
 
 namespace {
@@ -158,7 +158,7 @@ bool slider_behind(int k, int f, int c) {
     const int step = info.step;
     // A walk of a pointer: the thread's board is addressed from the thread
     // pointer, and an index into it would cost an addition a step.
-    const int* x = &board[k + step];
+    const int* x = &pos.board[k + step];
     while (*x == EMPTY) x += step;
     const int v = *x;
     if (v == OFF_BOARD || color_of(v) != c) return false;
@@ -174,9 +174,9 @@ bool slider_behind(int k, int f, int c) {
 // behind that square can attack the king now. Pawns, knights and the enemy
 // king attack as before. This gives the answer of the full test.
 bool move_keeps_king_safe(const Move& m, bool mover_was_in_check) {
-    const int a = active_color;
+    const int a = pos.active_color;
     if (m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG) return move_is_legal(m);
-    const int k = king_square[a ^ 1];
+    const int k = pos.king_square[a ^ 1];
     if (mover_was_in_check || m.kind == EN_PASSANT || k == m.to) return !is_attacked(k, a);
     return !slider_behind(k, m.from, a);
 }
@@ -194,7 +194,7 @@ void look_along_line(KingDanger& d, int s, int c) {
     // The square differences of a 10-file board repeat across its edge: a
     // false line meets a border square (never empty) and ends the walk.
     for (int x = k + step; x != s; x += step) {
-        const int v = board[x];
+        const int v = pos.board[x];
         if (v != EMPTY) {
             if (blocker != 0 || v == OFF_BOARD || color_of(v) == c) return;
             blocker = x;
@@ -219,9 +219,9 @@ void add_checker(KingDanger& d, int s) {
 }  // namespace
 
 void find_king_danger(KingDanger& d) {
-    const int a = active_color;
+    const int a = pos.active_color;
     const int c = a ^ 1;
-    d.king = king_square[a];
+    d.king = pos.king_square[a];
     d.checkers = 0;
     d.evasions = 0;
     d.pinned = 0;
@@ -229,15 +229,15 @@ void find_king_danger(KingDanger& d) {
     const int k = d.king;
     const int pawn = make_piece(c, PAWN);
     const int behind = c == WHITE ? k - 10 : k + 10;
-    if (board[behind - 1] == pawn) add_checker(d, behind - 1);
-    if (board[behind + 1] == pawn) add_checker(d, behind + 1);
+    if (pos.board[behind - 1] == pawn) add_checker(d, behind - 1);
+    if (pos.board[behind + 1] == pawn) add_checker(d, behind + 1);
     const Reach& r = reach[k];
-    for (uint64_t b = piece_bits[make_piece(c, KNIGHT)] & r.knight; b != 0; b &= b - 1)
+    for (uint64_t b = pos.piece_bits[make_piece(c, KNIGHT)] & r.knight; b != 0; b &= b - 1)
         add_checker(d, bit_square[std::countr_zero(b)]);
-    const uint64_t queens = piece_bits[make_piece(c, QUEEN)];
-    for (uint64_t b = (piece_bits[make_piece(c, BISHOP)] | queens) & r.diagonal; b != 0; b &= b - 1)
+    const uint64_t queens = pos.piece_bits[make_piece(c, QUEEN)];
+    for (uint64_t b = (pos.piece_bits[make_piece(c, BISHOP)] | queens) & r.diagonal; b != 0; b &= b - 1)
         look_along_line(d, bit_square[std::countr_zero(b)], c);
-    for (uint64_t b = (piece_bits[make_piece(c, ROOK)] | queens) & r.line; b != 0; b &= b - 1)
+    for (uint64_t b = (pos.piece_bits[make_piece(c, ROOK)] | queens) & r.line; b != 0; b &= b - 1)
         look_along_line(d, bit_square[std::countr_zero(b)], c);
     if (d.checkers > 2) d.checkers = 2;
 }
@@ -253,9 +253,9 @@ bool watched_move_is_legal(const Move& m, const KingDanger& d) {
     if (m.from == d.king) {
         // Off its square, the king no longer hides the squares behind it
         // from a slider that checks it along the line.
-        board[d.king] = EMPTY;
-        const bool attacked = is_attacked(m.to, active_color ^ 1);
-        board[d.king] = make_piece(active_color, KING);
+        pos.board[d.king] = EMPTY;
+        const bool attacked = is_attacked(m.to, pos.active_color ^ 1);
+        pos.board[d.king] = make_piece(pos.active_color, KING);
         return !attacked;
     }
     if (d.checkers > 1) return false;

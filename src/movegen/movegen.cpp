@@ -70,23 +70,23 @@ inline void generate_pawn(Adder& a, int s, int c, int ep) {
     const int promotion_rank = relative_rank[c][8];
     // Single step, then double step.
     const int t1 = s + steps[0];
-    if (board[t1] == EMPTY) {
+    if (pos.board[t1] == EMPTY) {
         if (!Tactical || square_rank[t1] == promotion_rank) add_pawn_move(a, s, t1, c, 0, nullptr, false);
         const int t2 = s + steps[1];
-        if (board[t2] == EMPTY && square_rank[s] == relative_rank[c][2] &&
+        if (pos.board[t2] == EMPTY && square_rank[s] == relative_rank[c][2] &&
             (!Tactical || square_rank[t2] == promotion_rank))
             add_pawn_move(a, s, t2, c, 0, nullptr, false);
     }
     // Captures, in slot order.
     for (int j = 2; j <= 3; ++j) {
         const int t = s + steps[j];
-        const int v = board[t];
+        const int v = pos.board[t];
         if (v == OFF_BOARD) continue;
         if (v != EMPTY && color_of(v) != c) {
-            add_pawn_move(a, s, t, c, v, pieces_ptr[t], false);
+            add_pawn_move(a, s, t, c, v, pos.pieces_ptr[t], false);
         } else if (t == ep && t != 0) {
             const int behind = c == WHITE ? t - 10 : t + 10;
-            add_pawn_move(a, s, t, c, make_piece(c ^ 1, PAWN), pieces_ptr[behind], true);
+            add_pawn_move(a, s, t, c, make_piece(c ^ 1, PAWN), pos.pieces_ptr[behind], true);
         }
     }
 }
@@ -126,11 +126,11 @@ constexpr auto capturable = make_capturable();
 inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
     for (int j = 0; j < steps.count; ++j) {
         const int t = s + steps.step[j];
-        const int v = board[t];
+        const int v = pos.board[t];
         if (v == EMPTY)
             a.add(s, t, 0, nullptr, 0, NORMAL);
         else if (victims[v])
-            a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
+            a.add(s, t, v, pos.pieces_ptr[t], 0, NORMAL);
     }
 }
 
@@ -148,7 +148,7 @@ inline void generate_slider_captures(Adder& a, int s, const PieceSteps& steps, u
         const int bit = directions[i] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
         if ((targets >> bit & 1) == 0) continue;
         const int t = bit_square[bit];
-        a.add(s, t, board[t], pieces_ptr[t], 0, NORMAL);
+        a.add(s, t, pos.board[t], pos.pieces_ptr[t], 0, NORMAL);
     }
 }
 
@@ -169,7 +169,7 @@ inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
     for (; hits != 0; hits &= hits - 1) slots |= 1u << step_slot[type][bit_square[std::countr_zero(hits)] - s + 21];
     for (; slots != 0; slots &= slots - 1) {
         const int t = s + piece_steps[type].step[std::countr_zero(slots)];
-        a.add(s, t, board[t], pieces_ptr[t], 0, NORMAL);
+        a.add(s, t, pos.board[t], pos.pieces_ptr[t], 0, NORMAL);
     }
 }
 
@@ -177,8 +177,8 @@ inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
 // non-empty square.
 inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
     // The thread's board is addressed from the thread pointer: read through
-    // a plain pointer, a square costs what it cost on a global board.
-    const int* const squares = board;
+    // a plain pointer, a square of the ray is one load from a register.
+    const int* const squares = pos.board;
     for (int j = 0; j < steps.count; ++j) {
         const int d = steps.step[j];
         int t = s + d;
@@ -187,38 +187,38 @@ inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std:
             t += d;
         }
         const int v = squares[t];
-        if (victims[v]) a.add(s, t, v, pieces_ptr[t], 0, NORMAL);
+        if (victims[v]) a.add(s, t, v, pos.pieces_ptr[t], 0, NORMAL);
     }
 }
 
 // True when every square of the list (ended by 0) is empty.
 inline bool all_empty(const int* squares) {
     for (; *squares != 0; ++squares)
-        if (board[*squares] != EMPTY) return false;
+        if (pos.board[*squares] != EMPTY) return false;
     return true;
 }
 
 // The castlings whose right remains and whose squares between king, rook
 // and their targets are empty; a right implies its king and rook at home.
 inline void generate_castling(Adder& a, int c) {
-    const int r = castle_status[game_ply] & castle_rights_mask[c];
+    const int r = pos.castle_status[pos.game_ply] & castle_rights_mask[c];
     if (r == 0) return;
     const int i = castle_index(c, CASTLE_SHORT);
-    const int k = king_square[c];
+    const int k = pos.king_square[c];
     if ((r & 5) != 0 && all_empty(castle_empty_squares[i])) a.add_castling(k, i, CASTLE_SHORT);
     if ((r & 10) != 0 && all_empty(castle_empty_squares[i + 1])) a.add_castling(k, i + 1, CASTLE_LONG);
 }
 
 int generate_full(Move* list) {
     Adder a{list};
-    const int c = active_color;
-    const int n = pieces_number[c];
+    const int c = pos.active_color;
+    const int n = pos.pieces_number[c];
     const std::array<bool, 16>& victims = capturable[c];
-    const int ep = ep_square[game_ply];
+    const int ep = pos.ep_square[pos.game_ply];
     for (int k = 1; k <= n; ++k) {
-        const int s = pieces[c][k];
+        const int s = pos.pieces[c][k];
         if (s == 0) continue;
-        const int p = board[s];
+        const int p = pos.board[s];
         const int type = type_of(p);
         if (type == PAWN)
             generate_pawn<false>(a, s, c, ep);
@@ -264,15 +264,15 @@ inline uint64_t pieces_reaching(int type, uint64_t pieces, uint64_t targets) {
 // order, which is the order of their list entries.
 int generate_tactical(Move* list) {
     Adder a{list};
-    const int c = active_color;
-    const uint64_t* own = &piece_bits[make_piece(c, EMPTY)];  // own[type]: the squares of c's pieces of that type
-    const uint64_t* other = &piece_bits[make_piece(c ^ 1, EMPTY)];
+    const int c = pos.active_color;
+    const uint64_t* own = &pos.piece_bits[make_piece(c, EMPTY)];  // own[type]: the squares of c's pieces of that type
+    const uint64_t* other = &pos.piece_bits[make_piece(c ^ 1, EMPTY)];
     // The squares a capture can go to: the other side's pieces but its king.
     const uint64_t targets = other[PAWN] | other[KNIGHT] | other[BISHOP] | other[ROOK] | other[QUEEN];
     const uint64_t occupied = targets | other[KING] | own[PAWN] | own[KNIGHT] | own[BISHOP] | own[ROOK] | own[QUEEN] |
-                              own[KING] | off_board_bits;
+                              own[KING] | pos.off_board_bits;
     // What a pawn off the seventh rank can take: a pawn's capture rule includes the king.
-    const int ep = ep_square[game_ply];
+    const int ep = pos.ep_square[pos.game_ply];
     const uint64_t pawn_targets = targets | other[KING] | square_bit[ep];
 
     const uint64_t movers = pawns_reaching(c, own[PAWN], pawn_targets) | (own[PAWN] & seventh_rank_bits[c]) |
@@ -282,10 +282,10 @@ int generate_tactical(Move* list) {
     // Their list entries, as bit k for entry k.
     uint32_t entries = 0;
     for (uint64_t b = movers; b != 0; b &= b - 1)
-        entries |= uint32_t{1} << (pieces_ptr[bit_square[std::countr_zero(b)]] - pieces[c]);
+        entries |= uint32_t{1} << (pos.pieces_ptr[bit_square[std::countr_zero(b)]] - pos.pieces[c]);
     for (; entries != 0; entries &= entries - 1) {
-        const int s = pieces[c][std::countr_zero(entries)];
-        const int p = board[s];
+        const int s = pos.pieces[c][std::countr_zero(entries)];
+        const int p = pos.board[s];
         const int type = type_of(p);
         if (type == PAWN)
             generate_pawn<true>(a, s, c, ep);

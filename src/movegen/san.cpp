@@ -56,7 +56,7 @@ size_t castling_length(const char* s, SanText kind) {
 }
 
 void read_castling(size_t length, SanText kind, SanMove& out) {
-    const int home_rank = active_color == WHITE ? 1 : 8;
+    const int home_rank = pos.active_color == WHITE ? 1 : 8;
     out.type = KING;
     out.castling = length == 5 ? CASTLE_LONG : CASTLE_SHORT;
     out.to_file = length == 5 ? 3 : 7;
@@ -86,7 +86,7 @@ bool is_legal(const Move& m) {
 // else the rank, else both.
 char* write_disambiguation(const Move& m, char* q) {
     SanMove same;
-    same.type = board[m.from] & 7;
+    same.type = pos.board[m.from] & 7;
     same.to_file = square_file[m.to];
     same.to_rank = square_rank[m.to];
     MoveList rivals;
@@ -117,12 +117,12 @@ char* write_disambiguation(const Move& m, char* q) {
 // "+" or "#" when the move gives check or mate, else nothing.
 char* write_check(const Move& m, char* q) {
     make_move(m);
-    if (is_attacked(king_square[active_color], active_color ^ 1)) {
+    if (is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1)) {
         // The replies are made and taken back one level further, so that
         // they keep the fifty-move counter saved for this move.
-        ++search_ply;
+        ++pos.search_ply;
         *q++ = has_legal_move() ? '+' : '#';
-        --search_ply;
+        --pos.search_ply;
     }
     unmake_move(m);
     return q;
@@ -180,7 +180,7 @@ int san_matches(const SanMove& san, Move* list) {
     int count = 0;
     for (int i = n; i >= 1; --i) {
         const Move& m = generated[i];
-        const int fields = pack(board[m.from] & 7, square_file[m.from], square_rank[m.from], square_file[m.to],
+        const int fields = pack(pos.board[m.from] & 7, square_file[m.from], square_rank[m.from], square_file[m.to],
                                 square_rank[m.to], m.promotion);
         const bool castling = is_castling(m.kind);
         bool fits = (fields & mask) == pattern && !(san.step_only && castling);
@@ -203,7 +203,7 @@ bool has_legal_move() {
 
 void move_to_san(const Move& m, char* out) {
     char* q = out;
-    const int type = board[m.from] & 7;
+    const int type = pos.board[m.from] & 7;
     if (m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG) {
         const char* text = m.kind == CASTLE_SHORT ? "O-O" : "O-O-O";
         const size_t n = std::strlen(text);
@@ -235,10 +235,10 @@ std::string san_line(const Move* line, int length) {
     for (int i = 0; i < length && made < MAX_SEARCH_PLY; ++i) {
         Move m;
         if (!find_legal_move(line[i].code, m)) break;
-        if (active_color == WHITE)
-            text += (i > 0 ? " " : "") + std::to_string(fullmove) + ". ";
+        if (pos.active_color == WHITE)
+            text += (i > 0 ? " " : "") + std::to_string(pos.fullmove) + ". ";
         else if (i == 0)
-            text += std::to_string(fullmove) + "... ";
+            text += std::to_string(pos.fullmove) + "... ";
         else
             text += " ";
         char san[SAN_SIZE];
@@ -247,11 +247,11 @@ std::string san_line(const Move* line, int length) {
         // Each move at a ply of its own, so that taking it back finds its
         // fifty-move counter.
         make_move(m);
-        ++search_ply;
+        ++pos.search_ply;
         played[made++] = m;
     }
     while (made > 0) {
-        --search_ply;
+        --pos.search_ply;
         unmake_move(played[--made]);
     }
     return text;

@@ -222,7 +222,7 @@ bool read_fen(const char* text) {
     pl = Placement{};
     read_placement(f.field[0], pl);
 
-    int side = active_color;
+    int side = pos.active_color;
     if (f.field[1][0] == 'w')
         side = WHITE;
     else if (f.field[1][0] == 'b')
@@ -234,30 +234,30 @@ bool read_fen(const char* text) {
     const int castling = chess960 ? read_castling_960(f.field[2], pl.squares, pl.king_at, rook_at)
                                   : read_castling(f.field[2], pl.squares, rook_at);
     const int ep = read_ep_square(f.field[3], pl.squares, side);
-    int half = halfmove;
-    int full = fullmove;
+    int half = pos.halfmove;
+    int full = pos.fullmove;
     read_clock(f.field[4], half, 0, "\n   ERROR : Bad position (Halfmove is not a digit).");
     read_clock(f.field[5], full, 1, "\n   ERROR : Bad position (Fullmove is not a digit)");
 
     fen_refusal = refusal(pl, side);
     if (fen_refusal) return false;
 
-    game_ply = 0;
-    piece_count = pl.piece_count;
-    std::memcpy(board, pl.squares, sizeof board);
-    std::memset(moved, 0, sizeof moved);
+    pos.game_ply = 0;
+    pos.piece_count = pl.piece_count;
+    std::memcpy(pos.board, pl.squares, sizeof pos.board);
+    std::memset(pos.moved, 0, sizeof pos.moved);
     build_piece_lists();
-    king_square[WHITE] = pl.king_at[WHITE];
-    king_square[BLACK] = pl.king_at[BLACK];
-    active_color = side;
-    castle_status[0] = castling;
+    pos.king_square[WHITE] = pl.king_at[WHITE];
+    pos.king_square[BLACK] = pl.king_at[BLACK];
+    pos.active_color = side;
+    pos.castle_status[0] = castling;
     set_up_castling(pl.king_at, rook_at);
-    ep_square[0] = ep;
-    halfmove = half;
-    fullmove = full;
+    pos.ep_square[0] = ep;
+    pos.halfmove = half;
+    pos.fullmove = full;
     result = 0;
     computer_color = side ^ 1;
-    h_position = hash_position();
-    h_position_history[0] = h_position;
+    pos.h_position = hash_position();
+    pos.h_position_history[0] = pos.h_position;
     return true;
 }

@@ -16,7 +16,7 @@ bool write_fen(char* out, size_t size) {
     for (int rank = 8; rank >= 1; --rank) {
         int empty = 0;
         for (int file = 1; file <= 8; ++file) {
-            const int p = board[square_of(file, rank)];
+            const int p = pos.board[square_of(file, rank)];
             if (p == OFF_BOARD) return false;
             if (p == EMPTY) {
                 ++empty;
@@ -32,7 +32,7 @@ bool write_fen(char* out, size_t size) {
     placement[n] = '\0';
 
     // KQkq, or in Chess960 the files of the castling rooks (Shredder-FEN).
-    const int rights = castle_status[game_ply];
+    const int rights = pos.castle_status[pos.game_ply];
     static constexpr char letters[4] = {'K', 'Q', 'k', 'q'};
     char castling[5];
     size_t c = 0;
@@ -45,11 +45,11 @@ bool write_fen(char* out, size_t size) {
     castling[c] = '\0';
 
     char ep[3] = "-";
-    if (const int s = ep_square[game_ply]; s != 0) {
+    if (const int s = pos.ep_square[pos.game_ply]; s != 0) {
         ep[0] = static_cast<char>('a' + square_file[s] - 1);
         ep[1] = static_cast<char>('0' + square_rank[s]);
     }
-    const int written = std::snprintf(out, size, "%s %c %s %s %d %d", placement, active_color == WHITE ? 'w' : 'b',
-                                      castling, ep, halfmove, fullmove);
+    const int written = std::snprintf(out, size, "%s %c %s %s %d %d", placement, pos.active_color == WHITE ? 'w' : 'b',
+                                      castling, ep, pos.halfmove, pos.fullmove);
     return written > 0 && static_cast<size_t>(written) < size;
 }

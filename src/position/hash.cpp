@@ -72,12 +72,12 @@ void set_castle_status_keys() {
 uint64_t hash_position() {
     uint64_t h = 0;
     for (int c : {BLACK, WHITE})
-        for (int k = 1; k <= pieces_number[c]; ++k) {
-            const int s = pieces[c][k];
-            if (s != 0) h ^= piece_keys[board[s] & 15][s];
+        for (int k = 1; k <= pos.pieces_number[c]; ++k) {
+            const int s = pos.pieces[c][k];
+            if (s != 0) h ^= piece_keys[pos.board[s] & 15][s];
         }
-    h ^= ep_keys[ep_square[game_ply]];
-    h ^= castle_status_keys[castle_status[game_ply] & 255];
-    h ^= side_keys[active_color];
+    h ^= ep_keys[pos.ep_square[pos.game_ply]];
+    h ^= castle_status_keys[pos.castle_status[pos.game_ply] & 255];
+    h ^= side_keys[pos.active_color];
     return h;
 }

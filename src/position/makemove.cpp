@@ -18,36 +18,36 @@ inline void carry_castling_pieces(const Move& m, int c, bool back) {
     const int rook_from = back ? castle_rook_target[i] : castle_rook_square[i];
     const int rook_to = back ? castle_rook_square[i] : castle_rook_target[i];
     const int rook = make_piece(c, ROOK);
-    int* king_entry = pieces_ptr[king_from];
-    int* rook_entry = pieces_ptr[rook_from];
-    board[king_from] = EMPTY;
-    board[rook_from] = EMPTY;
-    board[king_to] = make_piece(c, KING);
-    board[rook_to] = rook;
+    int* king_entry = pos.pieces_ptr[king_from];
+    int* rook_entry = pos.pieces_ptr[rook_from];
+    pos.board[king_from] = EMPTY;
+    pos.board[rook_from] = EMPTY;
+    pos.board[king_to] = make_piece(c, KING);
+    pos.board[rook_to] = rook;
     *king_entry = king_to;
-    pieces_ptr[king_to] = king_entry;
+    pos.pieces_ptr[king_to] = king_entry;
     *rook_entry = rook_to;
-    pieces_ptr[rook_to] = rook_entry;
-    piece_bits[rook] ^= square_bit[rook_from] ^ square_bit[rook_to];
+    pos.pieces_ptr[rook_to] = rook_entry;
+    pos.piece_bits[rook] ^= square_bit[rook_from] ^ square_bit[rook_to];
 }
 
 // The kept squares and sums when the piece of colour c goes from square
 // `from` to square `to`, with code before and code after (different on a
 // promotion and when one is taken back).
 inline void move_piece_sums(int c, int from, int before, int to, int after) {
-    piece_square_sum[c] += piece_square_value[after][to] - piece_square_value[before][from];
-    piece_bits[before] ^= square_bit[from];
-    piece_bits[after] ^= square_bit[to];
+    pos.piece_square_sum[c] += piece_square_value[after][to] - piece_square_value[before][from];
+    pos.piece_bits[before] ^= square_bit[from];
+    pos.piece_bits[after] ^= square_bit[to];
 }
 
 // A piece taken on square s, and the same piece put back.
 inline void remove_piece_sums(int piece, int s) {
-    piece_square_sum[color_of(piece)] -= piece_square_value[piece][s];
-    piece_bits[piece] ^= square_bit[s];
+    pos.piece_square_sum[color_of(piece)] -= piece_square_value[piece][s];
+    pos.piece_bits[piece] ^= square_bit[s];
 }
 inline void restore_piece_sums(int piece, int s) {
-    piece_square_sum[color_of(piece)] += piece_square_value[piece][s];
-    piece_bits[piece] ^= square_bit[s];
+    pos.piece_square_sum[color_of(piece)] += piece_square_value[piece][s];
+    pos.piece_bits[piece] ^= square_bit[s];
 }
 
 }  // namespace
@@ -56,12 +56,12 @@ inline void restore_piece_sums(int piece, int s) {
 uint64_t hash_after(const Move& m) {
     const int f = m.from;
     const int t = m.to;
-    const int p = board[f];
-    const int n = game_ply;
-    const int s0 = castle_status[n];
+    const int p = pos.board[f];
+    const int n = pos.game_ply;
+    const int s0 = pos.castle_status[n];
     int s1 = s0 & castle_rights_kept[f] & castle_rights_kept[t];
-    uint64_t h = h_position ^ piece_keys[p][f] ^ piece_keys[board[t]][t] ^ piece_keys[p][t] ^ ep_keys[ep_square[n]] ^
-                 side_keys[0] ^ side_keys[1];
+    uint64_t h = pos.h_position ^ piece_keys[p][f] ^ piece_keys[pos.board[t]][t] ^ piece_keys[p][t] ^
+                 ep_keys[pos.ep_square[n]] ^ side_keys[0] ^ side_keys[1];
     const int type = type_of(p);
     if (type == PAWN) {
         const int c = color_of(p);
@@ -80,7 +80,7 @@ uint64_t hash_after(const Move& m) {
             const int i = castle_index(c, m.kind);
             const int rook = make_piece(c, ROOK);
             s1 |= WHITE_CASTLED_SHORT << i;
-            h ^= piece_keys[board[t]][t] ^ piece_keys[rook][castle_rook_square[i]] ^
+            h ^= piece_keys[pos.board[t]][t] ^ piece_keys[rook][castle_rook_square[i]] ^
                  piece_keys[rook][castle_rook_target[i]];
         }
     }
@@ -94,15 +94,15 @@ namespace {
 inline void carry_piece(const Move& m, int p, int x) {
     const int f = m.from;
     const int t = m.to;
-    if (x != EMPTY && type_of(x) >= KNIGHT) --piece_count;
+    if (x != EMPTY && type_of(x) >= KNIGHT) --pos.piece_count;
 
-    board[t] = p;
-    pieces_ptr[t] = pieces_ptr[f];
-    *pieces_ptr[t] = t;
-    ++moved[t];
+    pos.board[t] = p;
+    pos.pieces_ptr[t] = pos.pieces_ptr[f];
+    *pos.pieces_ptr[t] = t;
+    ++pos.moved[t];
     if (m.captured != 0) *m.captured_slot = 0;
-    board[f] = EMPTY;
-    ++moved[f];
+    pos.board[f] = EMPTY;
+    ++pos.moved[f];
 }
 
 // make_move, and make_move_hashed with the hash given: the hash is then not
@@ -111,43 +111,43 @@ template <bool HashGiven>
 inline void make_move_body(const Move& m, uint64_t given_hash) {
     const int f = m.from;
     const int t = m.to;
-    const int p = board[f];
+    const int p = pos.board[f];
     const int c = color_of(p);
-    const int n = game_ply;
+    const int n = pos.game_ply;
 
-    game_moves[n] = m;
-    game_ply = n + 1;
-    int s0 = castle_status[n];
-    const int e0 = ep_square[n];
-    int x = board[t];
-    uint64_t h = h_position ^ piece_keys[p][f] ^ piece_keys[x][t] ^ piece_keys[p][t] ^ ep_keys[e0] ^
-                 side_keys[0] ^ side_keys[1] ^ castle_status_keys[s0];
+    pos.game_moves[n] = m;
+    pos.game_ply = n + 1;
+    int s0 = pos.castle_status[n];
+    const int e0 = pos.ep_square[n];
+    int x = pos.board[t];
+    uint64_t h = pos.h_position ^ piece_keys[p][f] ^ piece_keys[x][t] ^ piece_keys[p][t] ^ ep_keys[e0] ^ side_keys[0] ^
+                 side_keys[1] ^ castle_status_keys[s0];
 
-    halfmove_stack[search_ply] = halfmove;
-    halfmove_before[n] = halfmove;
+    pos.halfmove_stack[pos.search_ply] = pos.halfmove;
+    pos.halfmove_before[n] = pos.halfmove;
     if (type_of(p) == PAWN || m.captured != 0)
-        halfmove = 0;
+        pos.halfmove = 0;
     else
-        ++halfmove;
+        ++pos.halfmove;
 
     int e1 = 0;
     if (type_of(p) == PAWN) {
         carry_piece(m, p, x);
         if (m.kind == PROMOTION) {
             h ^= piece_keys[p][t];
-            board[t] = make_piece(c, m.promotion);
-            h ^= piece_keys[board[t]][t];
+            pos.board[t] = make_piece(c, m.promotion);
+            h ^= piece_keys[pos.board[t]][t];
         } else if (m.kind == EN_PASSANT) {
             const int q = c == WHITE ? t - 10 : t + 10;
-            board[q] = EMPTY;
-            piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
+            pos.board[q] = EMPTY;
+            pos.piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
             h ^= piece_keys[make_piece(c ^ 1, PAWN)][q];
         } else if (t - f == 20 || f - t == 20) {
             e1 = c == WHITE ? f + 10 : f - 10;
             h ^= ep_keys[e1];
         }
     } else if (type_of(p) == KING) {
-        king_square[c] = t;
+        pos.king_square[c] = t;
         s0 &= castle_keep_mask[c ^ 1];
         if (!is_castling(m.kind)) {
             carry_piece(m, p, x);
@@ -160,25 +160,25 @@ inline void make_move_body(const Move& m, uint64_t given_hash) {
             h ^= piece_keys[x][t] ^ piece_keys[rook][castle_rook_square[i]] ^ piece_keys[rook][castle_rook_target[i]];
             x = EMPTY;
             carry_castling_pieces(m, c, false);
-            ++moved[t];
-            ++moved[f];
+            ++pos.moved[t];
+            ++pos.moved[f];
         }
     } else {
         carry_piece(m, p, x);
     }
-    ep_square[n + 1] = e1;
-    move_piece_sums(c, f, p, t, board[t]);
+    pos.ep_square[n + 1] = e1;
+    move_piece_sums(c, f, p, t, pos.board[t]);
     if (x != EMPTY) remove_piece_sums(x, t);
 
     s0 &= castle_rights_kept[f] & castle_rights_kept[t];
-    castle_status[n + 1] = s0;
+    pos.castle_status[n + 1] = s0;
     h ^= castle_status_keys[s0];
     if constexpr (HashGiven) h = given_hash;
-    h_position = h;
-    h_position_history[n + 1] = h;
+    pos.h_position = h;
+    pos.h_position_history[n + 1] = h;
 
-    if (active_color == BLACK) ++fullmove;
-    active_color ^= 1;
+    if (pos.active_color == BLACK) ++pos.fullmove;
+    pos.active_color ^= 1;
 }
 
 }  // namespace
@@ -194,26 +194,26 @@ namespace {
 inline void return_piece_and_capture(const Move& m, int p, int c) {
     const int f = m.from;
     const int t = m.to;
-    board[f] = p;
-    int* entry = pieces_ptr[t];
+    pos.board[f] = p;
+    int* entry = pos.pieces_ptr[t];
     *entry = f;
-    pieces_ptr[f] = entry;
-    --moved[f];
-    --moved[t];
+    pos.pieces_ptr[f] = entry;
+    --pos.moved[f];
+    --pos.moved[t];
 
     if (m.captured == 0) {
-        board[t] = EMPTY;
+        pos.board[t] = EMPTY;
     } else if (m.kind == EN_PASSANT) {
         const int q = c == WHITE ? t - 10 : t + 10;
         *m.captured_slot = q;
-        board[t] = EMPTY;
-        pieces_ptr[q] = m.captured_slot;
-        board[q] = make_piece(c ^ 1, PAWN);
-        piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
+        pos.board[t] = EMPTY;
+        pos.pieces_ptr[q] = m.captured_slot;
+        pos.board[q] = make_piece(c ^ 1, PAWN);
+        pos.piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
     } else {
-        board[t] = m.captured;
-        pieces_ptr[t] = m.captured_slot;
-        if (type_of(m.captured) != PAWN) ++piece_count;
+        pos.board[t] = m.captured;
+        pos.pieces_ptr[t] = m.captured_slot;
+        if (type_of(m.captured) != PAWN) ++pos.piece_count;
         *m.captured_slot = t;
         restore_piece_sums(m.captured, t);
     }
@@ -224,31 +224,31 @@ inline void return_piece_and_capture(const Move& m, int p, int c) {
 void unmake_move(const Move& m) {
     const int f = m.from;
     const int t = m.to;
-    const int p = board[t];
+    const int p = pos.board[t];
     const int c = color_of(p);
 
-    const int n = --game_ply;
-    h_position = h_position_history[n];
-    halfmove = halfmove_stack[search_ply];
+    const int n = --pos.game_ply;
+    pos.h_position = pos.h_position_history[n];
+    pos.halfmove = pos.halfmove_stack[pos.search_ply];
 
     if (type_of(p) == KING) {
-        king_square[c] = f;
+        pos.king_square[c] = f;
         if (!is_castling(m.kind)) {
             return_piece_and_capture(m, p, c);
         } else {
             carry_castling_pieces(m, c, true);
-            --moved[f];
-            --moved[t];
-            moved[castle_rook_square[castle_index(c, m.kind)]] = 0;
+            --pos.moved[f];
+            --pos.moved[t];
+            pos.moved[castle_rook_square[castle_index(c, m.kind)]] = 0;
         }
     } else {
         return_piece_and_capture(m, p, c);
-        if (m.kind == PROMOTION) board[f] = make_piece(c, PAWN);
+        if (m.kind == PROMOTION) pos.board[f] = make_piece(c, PAWN);
     }
 
-    move_piece_sums(c, t, p, f, board[f]);
-    if (active_color == WHITE) --fullmove;
-    active_color ^= 1;
+    move_piece_sums(c, t, p, f, pos.board[f]);
+    if (pos.active_color == WHITE) --pos.fullmove;
+    pos.active_color ^= 1;
 }
 
 // The quiescence search's moves are captures, en-passant captures and
@@ -258,49 +258,49 @@ void unmake_move(const Move& m) {
 void make_tactical_move(const Move& m) {
     const int f = m.from;
     const int t = m.to;
-    const int p = board[f];
+    const int p = pos.board[f];
     const int c = color_of(p);
-    const int n = game_ply;
-    game_ply = n + 1;
-    int s = castle_status[n];
-    const int x = board[t];
+    const int n = pos.game_ply;
+    pos.game_ply = n + 1;
+    int s = pos.castle_status[n];
+    const int x = pos.board[t];
     carry_piece(m, p, x);
 
     if (m.kind == PROMOTION) {
-        board[t] = make_piece(c, m.promotion);
+        pos.board[t] = make_piece(c, m.promotion);
     } else if (m.kind == EN_PASSANT) {
         const int q = c == WHITE ? t - 10 : t + 10;
-        board[q] = EMPTY;
-        piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
+        pos.board[q] = EMPTY;
+        pos.piece_bits[make_piece(c ^ 1, PAWN)] ^= square_bit[q];
     } else if (type_of(p) == KING) {
-        king_square[c] = t;
+        pos.king_square[c] = t;
         s &= castle_keep_mask[c ^ 1];
     }
-    ep_square[n + 1] = 0;
-    move_piece_sums(c, f, p, t, board[t]);
+    pos.ep_square[n + 1] = 0;
+    move_piece_sums(c, f, p, t, pos.board[t]);
     if (x != EMPTY) remove_piece_sums(x, t);
-    castle_status[n + 1] = s & castle_rights_kept[f] & castle_rights_kept[t];
-    active_color ^= 1;
+    pos.castle_status[n + 1] = s & castle_rights_kept[f] & castle_rights_kept[t];
+    pos.active_color ^= 1;
 }
 
 void unmake_tactical_move(const Move& m) {
     const int f = m.from;
     const int t = m.to;
-    const int p = board[t];
+    const int p = pos.board[t];
     const int c = color_of(p);
-    --game_ply;
+    --pos.game_ply;
 
     return_piece_and_capture(m, p, c);
 
     if (m.kind == PROMOTION)
-        board[f] = make_piece(c, PAWN);
+        pos.board[f] = make_piece(c, PAWN);
     else if (type_of(p) == KING)
-        king_square[c] = f;
-    move_piece_sums(c, t, p, f, board[f]);
-    active_color ^= 1;
+        pos.king_square[c] = f;
+    move_piece_sums(c, t, p, f, pos.board[f]);
+    pos.active_color ^= 1;
 }
 
 void undo_game_move() {
-    unmake_move(game_moves[game_ply - 1]);
-    halfmove = halfmove_before[game_ply];
+    unmake_move(pos.game_moves[pos.game_ply - 1]);
+    pos.halfmove = pos.halfmove_before[pos.game_ply];
 }

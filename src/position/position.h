@@ -124,11 +124,11 @@ inline constexpr int castle_rights_mask[2] = {0x0C, 0x03};
 inline constexpr int castled_mask[2] = {0xC0, 0x30};
 inline constexpr int castle_keep_mask[2] = {0xFC, 0xF3};
 
-// The position and the search's working state belong to the thread that
-// searches: every searching thread has its own copy, at a fixed place in its
-// thread-local block (search/threads.h lists what a thread owns and what the
-// threads share). constinit: nothing to initialise at run time, so that an
-// access costs what an access to a plain global does.
+// A record that belongs to the thread that searches: every searching thread
+// has its own, at a fixed place in its thread-local block (search/threads.h
+// lists what a thread owns and what the threads share). constinit: nothing
+// to initialise at run time, so that an access is one instruction from the
+// thread pointer, as an access to a plain global is one from its address.
 #define THREAD_OWNED constinit thread_local
 
 // The four castlings by the bit number of their right in castle_status:
@@ -140,48 +140,57 @@ inline constexpr int castle_king_target[4] = {27, 23, 97, 93};
 inline constexpr int castle_rook_target[4] = {26, 24, 96, 94};
 inline constexpr int standard_castle_rook[4] = {28, 21, 98, 91};
 
-// The position.
-extern THREAD_OWNED int board[120];
-extern THREAD_OWNED int moved[120];
-extern THREAD_OWNED int* pieces_ptr[120];
-extern THREAD_OWNED int pieces[2][17];
-extern THREAD_OWNED int pieces_number[2];
-extern THREAD_OWNED int king_square[2];
-// The squares of the listed pieces of each piece code, one bit per square
-// (entry EMPTY unused), and the sum of piece_square_value (eval/piece_square.h)
-// over each colour's listed pieces: set by build_piece_lists and kept up to
-// date by make_move and unmake_move.
-extern THREAD_OWNED uint64_t piece_bits[16];
-// Board squares left off the board by the set-up (an unknown FEN letter):
-// they block every ray. Set by build_piece_lists; moves never change them.
-extern THREAD_OWNED uint64_t off_board_bits;
-extern THREAD_OWNED int piece_square_sum[2];
-extern THREAD_OWNED int piece_count;
-extern THREAD_OWNED int start_piece_count;
-extern THREAD_OWNED int active_color;
+// The position and its game history, one record per searching thread (pos,
+// below). The board comes first and the small fields next to it, together,
+// as the search reads them at every node.
+struct ThreadPosition {
+    int board[120];
+    int active_color = WHITE;
+    int game_ply;
+    int search_ply;
+    int halfmove;
+    int fullmove = 1;
+    uint64_t h_position;
+    int piece_count;
+    int start_piece_count;
+    int repeats;
+    int game_phase;
+    int king_square[2];
+    int pieces_number[2];
+    // The sum of piece_square_value (eval/piece_square.h) over each colour's
+    // listed pieces, and the squares of the listed pieces of each piece code,
+    // one bit per square (entry EMPTY unused): set by build_piece_lists and
+    // kept up to date by make_move and unmake_move.
+    int piece_square_sum[2];
+    uint64_t piece_bits[16];
+    // Board squares left off the board by the set-up (an unknown FEN letter):
+    // they block every ray. Set by build_piece_lists; moves never change them.
+    uint64_t off_board_bits;
+    int moved[120];
+    int* pieces_ptr[120];
+    int pieces[2][17];
+    int castle_status[HISTORY_SIZE];
+    int ep_square[HISTORY_SIZE];
+    // Two saved copies of the fifty-move counter, both written by make_move.
+    // halfmove_stack, indexed by search_ply, belongs to the search: unmake_move
+    // restores halfmove from it. Every move made outside a search shares one
+    // index (search_ply stays at 0 before the first search and 1 after it), so
+    // it holds nothing useful for game moves once the next one is made.
+    // halfmove_before, indexed by game_ply, belongs to the game: undo_game_move
+    // (the console's "replay") reads it to give a game move taken back its own
+    // counter back.
+    int halfmove_stack[HISTORY_SIZE];
+    int halfmove_before[HISTORY_SIZE];
+    uint64_t h_position_history[HISTORY_SIZE];
+    Move game_moves[HISTORY_SIZE];
+};
+// This thread's position: the game's on the main thread, the root of the
+// search copied on a helper (search/threads.h).
+extern THREAD_OWNED ThreadPosition pos;
+// Shared by every thread: the side the engine plays and the game's result
+// (written by the main thread alone).
 extern int computer_color;
 extern int result;
-extern THREAD_OWNED int game_ply;
-extern THREAD_OWNED int search_ply;
-extern THREAD_OWNED int castle_status[HISTORY_SIZE];
-extern THREAD_OWNED int ep_square[HISTORY_SIZE];
-extern THREAD_OWNED int halfmove;
-extern THREAD_OWNED int fullmove;
-// Two saved copies of the fifty-move counter, both written by make_move.
-// halfmove_stack, indexed by search_ply, belongs to the search: unmake_move
-// restores halfmove from it. Every move made outside a search shares one
-// index (search_ply stays at 0 before the first search and 1 after it), so
-// it holds nothing useful for game moves once the next one is made.
-// halfmove_before, indexed by game_ply, belongs to the game: undo_game_move
-// (the console's "replay") reads it to give a game move taken back its own
-// counter back.
-extern THREAD_OWNED int halfmove_stack[HISTORY_SIZE];
-extern THREAD_OWNED int halfmove_before[HISTORY_SIZE];
-extern THREAD_OWNED uint64_t h_position;
-extern THREAD_OWNED uint64_t h_position_history[HISTORY_SIZE];
-extern THREAD_OWNED Move game_moves[HISTORY_SIZE];
-extern THREAD_OWNED int repeats;
-extern THREAD_OWNED int game_phase;
 // Castling for the files of king and rooks of the position set up, by
 // castle_index; set by read_fen (through set_up_castling), never changed by
 // a move. A castling's rook starts on castle_rook_square; the squares of
@@ -217,40 +226,19 @@ bool chess960_start_fen(int n, char* out, size_t size);
 void build_piece_lists();
 
 // A copy of the position and its game history, for another searching
-// thread to set up the same position in its own globals. The pointers into
+// thread to set up the same position in its own record. The pointers into
 // the piece lists are kept as list indexes (slot_index), since each thread
-// has lists of its own.
+// has lists of its own; those of the copied record are not used.
 struct PositionCopy {
-    int board[120];
-    int moved[120];
-    int pieces_index[120];  // slot_index of pieces_ptr, -1 for none
-    int pieces[2][17];
-    int pieces_number[2];
-    int king_square[2];
-    uint64_t piece_bits[16];
-    uint64_t off_board_bits;
-    int piece_square_sum[2];
-    int piece_count;
-    int start_piece_count;
-    int active_color;
-    int game_ply;
-    int search_ply;
-    int castle_status[HISTORY_SIZE];
-    int ep_square[HISTORY_SIZE];
-    int halfmove;
-    int fullmove;
-    int halfmove_stack[HISTORY_SIZE];
-    int halfmove_before[HISTORY_SIZE];
-    uint64_t h_position;
-    uint64_t h_position_history[HISTORY_SIZE];
-    Move game_moves[HISTORY_SIZE];
+    ThreadPosition position;
+    int pieces_index[120];             // slot_index of pieces_ptr, -1 for none
     int captured_index[HISTORY_SIZE];  // slot_index of each game move's captured_slot, -1 for none
 };
 void copy_position_to(PositionCopy& copy);
 void set_position_from(const PositionCopy& copy);
 
 // Index of a list entry, colour * 17 + entry number: a stable name for an entry.
-inline int slot_index(const int* slot) { return static_cast<int>(slot - &pieces[0][0]); }
+inline int slot_index(const int* slot) { return static_cast<int>(slot - &pos.pieces[0][0]); }
 
 // Hashing.
 extern uint64_t piece_keys[16][120];

@@ -9,13 +9,7 @@
 #include "search/tt.h"
 #include "uci/timeman.h"
 
-THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY] = {};
-THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
-THREAD_OWNED uint64_t nodes;
-THREAD_OWNED uint64_t search_node_limit = NO_NODE_LIMIT;
-THREAD_OWNED bool time_up;
-THREAD_OWNED bool search_stopped;
-THREAD_OWNED bool score_dropped;
+THREAD_OWNED ThreadSearch search{};
 bool extension_allowed;
 bool (*poll_input)() = nullptr;
 
@@ -29,7 +23,7 @@ constexpr int LAST_PLY = MAX_SEARCH_PLY - 1;
 // one, and the engine's clock can afford it, the time for the move doubles.
 // The extension is used up whether or not the clock allows it.
 bool take_time_extension() {
-    if (!score_dropped || !extension_allowed || time_plan.fixed_move_time) return false;
+    if (!search.score_dropped || !extension_allowed || time_plan.fixed_move_time) return false;
     extension_allowed = false;
     const int own = engine_clocks().own;
     const int planned = time_plan.time_for_move;
@@ -45,7 +39,7 @@ bool take_time_extension() {
 // the input).
 bool hard_limit_reached(int64_t elapsed) {
     if (elapsed > time_plan.hard_time_limit || (uci_mode && poll_input && poll_input())) {
-        search_stopped = true;
+        search.search_stopped = true;
         return true;
     }
     return false;
@@ -55,41 +49,43 @@ bool hard_limit_reached(int64_t elapsed) {
 // up to min_iterative_depth only the hard limits count; after them the time
 // for the move does too.
 bool alpha_beta_must_stop() {
-    if (is_helper_thread) return helper_must_stop();
+    if (search.is_helper_thread) return helper_must_stop();
     publish_repetition_rule();
     const int64_t elapsed = elapsed_ms();
     if (hard_limit_reached(elapsed)) return true;
-    return iterative_depth > min_iterative_depth && elapsed > time_plan.time_for_move && !take_time_extension();
+    return search.iterative_depth > min_iterative_depth && elapsed > time_plan.time_for_move && !take_time_extension();
 }
 
 // Polled every 16384 nodes by the quiescence nodes, which have no depth
 // bound: the hard limits alone.
 bool quiesce_must_stop() {
-    if (is_helper_thread) return helper_must_stop();
+    if (search.is_helper_thread) return helper_must_stop();
     return hard_limit_reached(elapsed_ms());
 }
 
 void make_null_move() {
-    active_color ^= 1;
-    ++game_ply;
-    castle_status[game_ply] = castle_status[game_ply - 1];
-    h_position ^= ep_keys[ep_square[game_ply - 1]] ^ side_keys[WHITE] ^ side_keys[BLACK];
-    h_position_history[game_ply] = h_position;
-    ep_square[game_ply] = 0;
-    ++halfmove;
-    ++search_ply;
+    pos.active_color ^= 1;
+    ++pos.game_ply;
+    pos.castle_status[pos.game_ply] = pos.castle_status[pos.game_ply - 1];
+    pos.h_position ^= ep_keys[pos.ep_square[pos.game_ply - 1]] ^ side_keys[WHITE] ^ side_keys[BLACK];
+    pos.h_position_history[pos.game_ply] = pos.h_position;
+    pos.ep_square[pos.game_ply] = 0;
+    ++pos.halfmove;
+    ++pos.search_ply;
 }
 
 void unmake_null_move() {
-    active_color ^= 1;
-    --game_ply;
-    h_position = h_position_history[game_ply];
-    --halfmove;
-    --search_ply;
+    pos.active_color ^= 1;
+    --pos.game_ply;
+    pos.h_position = pos.h_position_history[pos.game_ply];
+    --pos.halfmove;
+    --pos.search_ply;
 }
 
 // The hash make_null_move gives the position.
-uint64_t null_move_hash() { return h_position ^ ep_keys[ep_square[game_ply]] ^ side_keys[WHITE] ^ side_keys[BLACK]; }
+uint64_t null_move_hash() {
+    return pos.h_position ^ ep_keys[pos.ep_square[pos.game_ply]] ^ side_keys[WHITE] ^ side_keys[BLACK];
+}
 
 // The score, for the side to move, of letting the opponent move twice: a
 // reduced search with the window just below beta, which proves the node's
@@ -111,7 +107,7 @@ uint64_t hash_after_code(int code) {
     m.from = static_cast<uint8_t>(code & 0xFF);
     m.to = static_cast<uint8_t>(code >> 8 & 0xFF);
     m.promotion = static_cast<uint8_t>(code >> 16 & 0x7);
-    if (m.from >= 120 || m.to >= 120) return h_position;
+    if (m.from >= 120 || m.to >= 120) return pos.h_position;
     m.kind = m.promotion != 0 ? PROMOTION : NORMAL;
     return hash_after(m);
 }
@@ -152,7 +148,7 @@ struct ProvenCapture {
 // For alpha_beta at depth + extension 1, with its list (free), table move
 // and check state; alpha is raised as the node raises it.
 ProvenCapture search_proven_capture(Move* list, int table_move, bool in_check, int depth, int& alpha, int beta) {
-    const int p = search_ply;
+    const int p = pos.search_ply;
     ProvenCapture capture;
     const int count = generate_moves(list, true);
     if (count == 0) return capture;
@@ -167,9 +163,9 @@ ProvenCapture search_proven_capture(Move* list, int table_move, bool in_check, i
         make_move_hashed(m, child_hash);
     else
         make_move(m);
-    search_ply = p + 1;
+    pos.search_ply = p + 1;
     if (!move_keeps_king_safe(m, in_check) ||
-        (p + 1 <= max_iterative_depth && is_attacked(king_square[active_color], active_color ^ 1))) {
+        (p + 1 <= max_iterative_depth && is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1))) {
         take_back(m, p);
         return capture;
     }
@@ -181,7 +177,7 @@ ProvenCapture search_proven_capture(Move* list, int table_move, bool in_check, i
     const int score = -alpha_beta(0, -beta, -alpha, use_null_move);
     take_back(m, p);
     capture.move = m;
-    if (time_up) {
+    if (search.iteration_stopped) {
         capture.outcome = CAPTURE_STOPPED;
     } else if (score >= beta) {
         record_cutoff(m, score, depth, p);
@@ -237,14 +233,14 @@ inline void make_child_move(const Move* list, int i, const MovePicker& picker, N
 // best score found; the table keeps it, exact when a move raised alpha
 // (alpha0 is the alpha the node received), else as an upper bound.
 int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
-    const int p = search_ply;
+    const int p = pos.search_ply;
     if (legal == 0)
         alpha = in_check ? p - MATE_SCORE : 0;
-    else if (halfmove >= 100)
+    else if (pos.halfmove >= 100)
         alpha = 0;
     if (use_ttable) {
         if (alpha > alpha0)
-            tt_store(depth, TT_EXACT, alpha, PV[p][p].code);
+            tt_store(depth, TT_EXACT, alpha, search.PV[p][p].code);
         else
             tt_store(depth, TT_UPPER, alpha, 0);
     }
@@ -253,15 +249,16 @@ int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
 
 // The move loop of a node with depth left (depth + extension at least 1):
 // the proven capture first where there is one, then the full list best
-// first. Inlined into alpha_beta, which it completes: as a call of its own
-// it slows the search by about 2 percent.
+// first. Inlined into alpha_beta, which it completes, so that the node's
+// window, depth and table move stay in registers rather than pass through a
+// call.
 [[gnu::always_inline]] inline int search_moves(int depth, int extension, int alpha, int beta, int table_move,
                                                bool in_check) {
-    const int p = search_ply;
+    const int p = pos.search_ply;
     const int alpha0 = alpha;
     MoveList list;
     ProvenCapture capture;
-    if (depth + extension == 1 && !follow_pv) {
+    if (depth + extension == 1 && !ordering.follow_pv) {
         capture = search_proven_capture(list, table_move, in_check, depth, alpha, beta);
         if (capture.outcome == CAPTURE_STOPPED) return 0;
         if (capture.outcome == CAPTURE_CUT) return beta;
@@ -278,7 +275,7 @@ int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
     while (const int i = picker.next()) {
         const Move& m = list[i];
         make_child_move(list, i, picker, next);
-        search_ply = p + 1;
+        pos.search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
             take_back(m, p);
             continue;
@@ -290,7 +287,7 @@ int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
         const int score = -alpha_beta(depth - 1 + extension, -beta, -alpha, use_null_move);
         take_back(m, p);
         ++legal;
-        if (time_up) return 0;
+        if (search.iteration_stopped) return 0;
         if (score > alpha) {
             if (score >= beta) {
                 record_cutoff(m, score, depth, p);
@@ -307,12 +304,12 @@ int close_node(int depth, int alpha, int alpha0, int legal, bool in_check) {
 }  // namespace
 
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
-    const int p = search_ply;
-    if ((nodes & 16383) == 0 && alpha_beta_must_stop()) {
-        time_up = true;
+    const int p = pos.search_ply;
+    if ((search.nodes & 16383) == 0 && alpha_beta_must_stop()) {
+        search.iteration_stopped = true;
         return 0;
     }
-    pv_length[p] = p;
+    search.pv_length[p] = p;
     if (p >= LAST_PLY) return evaluate();
 
     if (is_repetition()) return 0;
@@ -335,13 +332,13 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
         if (null_allowed && depth > 2) tt_prefetch(null_move_hash());
     }
 
-    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
+    const bool in_check = is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1);
     int extension = 0;
     if (in_check && p <= max_iterative_depth) {
         extension = 1;
-    } else if (null_allowed && piece_count > 4 && depth > 2) {
+    } else if (null_allowed && pos.piece_count > 4 && depth > 2) {
         const int score = null_move_score(depth, beta);
-        if (time_up) return 0;
+        if (search.iteration_stopped) return 0;
         if (score >= beta) return beta;
     }
 
@@ -353,14 +350,14 @@ int quiesce(int alpha, int beta) {
     // The quiescence search has no depth bound, and a position crowded with
     // pieces that attack each other can keep it busy for long: the hard
     // limits are polled here too.
-    if ((nodes & 16383) == 0 && quiesce_must_stop()) {
-        time_up = true;
+    if ((search.nodes & 16383) == 0 && quiesce_must_stop()) {
+        search.iteration_stopped = true;
         return 0;
     }
-    const int p = search_ply;
+    const int p = pos.search_ply;
     const int e = evaluate();
     if (e >= beta) return e;
-    pv_length[p] = p;
+    search.pv_length[p] = p;
     if (e >= alpha) alpha = e;
     if (p >= LAST_PLY) return alpha;
 
@@ -369,16 +366,16 @@ int quiesce(int alpha, int beta) {
     if (count == 0) {
         // An empty list holds no move of the previous line: scoring it would
         // clear the flag, and nothing else.
-        follow_pv = false;
+        ordering.follow_pv = false;
         return alpha;
     }
     const int first = score_moves(list, count, 0);
-    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
+    const bool in_check = is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1);
     MovePicker picker(list, count, first);
     while (const int i = picker.next()) {
         const Move& m = list[i];
         make_tactical_move(m);
-        search_ply = p + 1;
+        pos.search_ply = p + 1;
         if (!move_keeps_king_safe(m, in_check)) {
             take_back_tactical(m, p);
             continue;
@@ -389,7 +386,7 @@ int quiesce(int alpha, int beta) {
         }
         const int score = -quiesce(-beta, -alpha);
         take_back_tactical(m, p);
-        if (time_up) return 0;
+        if (search.iteration_stopped) return 0;
         if (score >= beta) {
             if (use_killers) add_killer(p, m.code, score);
             return beta;

@@ -20,7 +20,6 @@ namespace {
 // it: taken before a judgment and put back after it.
 struct KeptGame {
     PositionCopy position;
-    int repeats;
     int result;
     int strength_elo;
     TimePlan plan;
@@ -35,25 +34,12 @@ struct KeptGame {
     int counted_line_length;
     Move counted_reply;
     int last_thinking_move;
-    Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-    int pv_length[MAX_SEARCH_PLY];
-    uint64_t nodes;
-    uint64_t search_node_limit;
-    int iterative_depth;
-    bool time_up;
-    bool search_stopped;
-    bool score_dropped;
-    bool follow_pv;
+    ThreadSearch search;
+    ThreadOrdering ordering;
 };
-
-template <typename T, size_t N>
-void copy_block(T (&to)[N], const T (&from)[N]) {
-    std::memcpy(to, from, sizeof to);
-}
 
 void keep_game(KeptGame& k) {
     copy_position_to(k.position);
-    k.repeats = repeats;
     k.result = result;
     k.strength_elo = strength_elo;
     k.plan = time_plan;
@@ -64,24 +50,16 @@ void keep_game(KeptGame& k) {
     k.iteration_discarded = iteration_discarded;
     k.last_score = last_score;
     k.counted_depth = counted_depth;
-    copy_block(k.counted_line, counted_line);
+    std::memcpy(k.counted_line, counted_line, sizeof k.counted_line);
     k.counted_line_length = counted_line_length;
     k.counted_reply = counted_reply;
     k.last_thinking_move = last_thinking_move;
-    std::memcpy(k.pv, PV, sizeof k.pv);
-    copy_block(k.pv_length, pv_length);
-    k.nodes = nodes;
-    k.search_node_limit = search_node_limit;
-    k.iterative_depth = iterative_depth;
-    k.time_up = time_up;
-    k.search_stopped = search_stopped;
-    k.score_dropped = score_dropped;
-    k.follow_pv = follow_pv;
+    k.search = search;
+    k.ordering = ordering;
 }
 
 void restore_game(const KeptGame& k) {
     set_position_from(k.position);
-    repeats = k.repeats;
     result = k.result;
     strength_elo = k.strength_elo;
     time_plan = k.plan;
@@ -92,19 +70,12 @@ void restore_game(const KeptGame& k) {
     iteration_discarded = k.iteration_discarded;
     last_score = k.last_score;
     counted_depth = k.counted_depth;
-    copy_block(counted_line, k.counted_line);
+    std::memcpy(counted_line, k.counted_line, sizeof counted_line);
     counted_line_length = k.counted_line_length;
     counted_reply = k.counted_reply;
     last_thinking_move = k.last_thinking_move;
-    std::memcpy(PV, k.pv, sizeof PV);
-    copy_block(pv_length, k.pv_length);
-    nodes = k.nodes;
-    search_node_limit = k.search_node_limit;
-    iterative_depth = k.iterative_depth;
-    time_up = k.time_up;
-    search_stopped = k.search_stopped;
-    score_dropped = k.score_dropped;
-    follow_pv = k.follow_pv;
+    search = k.search;
+    ordering = k.ordering;
 }
 
 // The judge's own plan: its budget of time (a budget of nodes has no time
@@ -125,7 +96,7 @@ void plan_judgment(const JudgeBudget& b) {
     strength_elo = 0;
 }
 
-bool side_to_move_in_check() { return is_attacked(king_square[active_color], active_color ^ 1); }
+bool side_to_move_in_check() { return is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1); }
 
 void keep_line(Verdict& v, const Move* line, int length) {
     v.line_length = length < JUDGE_LINE_MOST ? length : JUDGE_LINE_MOST;
@@ -136,11 +107,11 @@ void keep_line(Verdict& v, const Move* line, int length) {
 // move found and is longer than the search's own.
 void lengthen_line(Verdict& v) {
     if (!use_ttable || v.depth == 0) return;
-    iterative_depth = v.depth;
-    search_ply = 1;
+    search.iterative_depth = v.depth;
+    pos.search_ply = 1;
     pv_from_tt(v.depth);
-    const int length = pv_length[1] - 1;
-    if (length > v.line_length && PV[1][1].code == v.best.code) keep_line(v, &PV[1][1], length);
+    const int length = search.pv_length[1] - 1;
+    if (length > v.line_length && search.PV[1][1].code == v.best.code) keep_line(v, &search.PV[1][1], length);
 }
 
 // The iterations, until the budget ends them: each that finished a root
@@ -148,18 +119,18 @@ void lengthen_line(Verdict& v) {
 void deepen(Verdict& v) {
     const int deepest = max_iterative_depth < 1 ? 1 : max_iterative_depth;
     for (int d = 1; d <= deepest; ++d) {
-        iterative_depth = d;
-        time_up = false;
-        follow_pv = use_pv;
-        score_dropped = false;
+        search.iterative_depth = d;
+        search.iteration_stopped = false;
+        ordering.follow_pv = use_pv;
+        search.score_dropped = false;
         const RootResult r = search_root_quietly(d);
         if (r.analyzed > 0) {
-            v.best = PV[1][1];
+            v.best = search.PV[1][1];
             v.score = r.best;
             v.depth = d;
-            keep_line(v, &PV[1][1], pv_length[1] - 1);
+            keep_line(v, &search.PV[1][1], search.pv_length[1] - 1);
         }
-        if (time_up || search_stopped) return;
+        if (search.iteration_stopped || search.search_stopped) return;
         reset_killer_scores();
     }
 }
@@ -177,20 +148,20 @@ Verdict search_position(const JudgeBudget& b) {
     v.best = list[1];
     v.score = evaluate();
     keep_line(v, &list[1], 1);
-    nodes = 0;
+    search.nodes = 0;
     const bool helped = search_with_helpers && prepare_search_threads() > 1;
     share_node_limit(b.nodes > 0 ? b.nodes : NO_NODE_LIMIT, helped);
-    search_stopped = false;
-    std::memset(PV, 0, sizeof PV);
+    search.search_stopped = false;
+    std::memset(search.PV, 0, sizeof search.PV);
     reset_ordering();
-    start_piece_count = piece_count;
-    search_ply = 1;
+    pos.start_piece_count = pos.piece_count;
+    pos.search_ply = 1;
     if (helped) start_helpers();
     deepen(v);
     stop_helpers();
     lengthen_line(v);
     // A position drawn by the rules, if either side claims it.
-    if (is_repetition() || halfmove >= 100) v.score = 0;
+    if (is_repetition() || pos.halfmove >= 100) v.score = 0;
     return v;
 }
 

@@ -7,10 +7,7 @@
 #include "search/ordering.h"
 #include "search/search.h"
 
-THREAD_OWNED KillerSlot killers[MAX_SEARCH_PLY] = {};
-THREAD_OWNED int history_table[120][120];
-THREAD_OWNED int history_max;
-THREAD_OWNED bool follow_pv;
+THREAD_OWNED ThreadOrdering ordering{};
 
 namespace {
 
@@ -36,7 +33,7 @@ constexpr auto capture_score = [] {
 
 inline int ordering_score(const Move& m, const ScoreSources& src) {
     int s = 0;
-    if (src.captured && m.captured != 0) s = capture_score[m.captured][board[m.from]];
+    if (src.captured && m.captured != 0) s = capture_score[m.captured][pos.board[m.from]];
     if (m.code == src.table_move) s += 22000;
     if (m.code == src.killer1)
         s += 900;
@@ -44,15 +41,15 @@ inline int ordering_score(const Move& m, const ScoreSources& src) {
         s += 600;
     else if (m.code == src.killer3)
         s += 300;
-    if (src.history) s += history_table[m.from][m.to] >> src.shift;
+    if (src.history) s += ordering.history_table[m.from][m.to] >> src.shift;
     return s;
 }
 
 }  // namespace
 
 int score_moves(Move* list, int count, int table_move) {
-    const int p = search_ply;
-    const KillerSlot& k = killers[p];
+    const int p = pos.search_ply;
+    const KillerSlot& k = ordering.killers[p];
     ScoreSources src;
     src.captured = use_captured;
     src.history = use_history;
@@ -62,12 +59,12 @@ int score_moves(Move* list, int count, int table_move) {
     src.killer3 = use_killers ? k.move3 : 0;
     // A shift by the width of an int or more would be undefined; counters
     // stay below 2^30, so 31 already gives 0.
-    src.shift = iterative_depth < 31 ? iterative_depth : 31;
+    src.shift = search.iterative_depth < 31 ? search.iterative_depth : 31;
     // The first move select_move would take, found on the way: the first of
     // the highest scores (every score is 0 or more).
     int best = 0;
     int best_score = -1;
-    if (!follow_pv) {
+    if (!ordering.follow_pv) {
         for (int i = 1; i <= count; ++i) {
             const int score = ordering_score(list[i], src);
             list[i].score = score;
@@ -78,7 +75,7 @@ int score_moves(Move* list, int count, int table_move) {
         }
         return best;
     }
-    const int line_code = PV[1][p].code;
+    const int line_code = search.PV[1][p].code;
     bool found = false;
     for (int i = 1; i <= count; ++i) {
         Move& m = list[i];
@@ -93,7 +90,7 @@ int score_moves(Move* list, int count, int table_move) {
             best = i;
         }
     }
-    follow_pv = found;
+    ordering.follow_pv = found;
     return best;
 }
 
@@ -110,7 +107,7 @@ bool proves_first(const Move* list, int count, int best, int table_move) {
     // highest) plus the highest history counter, shifted.
     int bound = 0;
     if (use_killers) {
-        const KillerSlot& k = killers[search_ply];
+        const KillerSlot& k = ordering.killers[pos.search_ply];
         if (k.move1 != 0 && !listed(k.move1))
             bound = 900;
         else if (k.move2 != 0 && !listed(k.move2))
@@ -118,18 +115,18 @@ bool proves_first(const Move* list, int count, int best, int table_move) {
         else if (k.move3 != 0 && !listed(k.move3))
             bound = 300;
     }
-    if (use_history) bound += history_max >> (iterative_depth < 31 ? iterative_depth : 31);
+    if (use_history) bound += ordering.history_max >> (search.iterative_depth < 31 ? search.iterative_depth : 31);
     return list[best].score > bound;
 }
 
 int proven_first_tactical(Move* list, int count, int table_move) {
-    if (follow_pv || count == 0) return 0;
+    if (ordering.follow_pv || count == 0) return 0;
     const int best = score_moves(list, count, table_move);
     return proves_first(list, count, best, table_move) ? best : 0;
 }
 
 void add_killer(int ply, int code, int score) {
-    KillerSlot& k = killers[ply];
+    KillerSlot& k = ordering.killers[ply];
     if (score > k.score1) {
         k.score2 = k.score1;
         k.move3 = k.move2;
@@ -144,19 +141,19 @@ void add_killer(int ply, int code, int score) {
 }
 
 void add_history(const Move& m, int depth) {
-    int& h = history_table[m.from][m.to];
+    int& h = ordering.history_table[m.from][m.to];
     h = h > HISTORY_LIMIT - depth ? HISTORY_LIMIT : h + depth;
-    if (h > history_max) history_max = h;
+    if (h > ordering.history_max) ordering.history_max = h;
 }
 
 void reset_killer_scores() {
-    for (auto& k : killers) k.score1 = k.score2 = -32000;
+    for (auto& k : ordering.killers) k.score1 = k.score2 = -32000;
 }
 
 void reset_ordering() {
-    std::memset(history_table, 0, sizeof history_table);
-    history_max = 0;
-    for (auto& k : killers) k = KillerSlot{-32000, -32000, 0, 0, 0};
+    std::memset(ordering.history_table, 0, sizeof ordering.history_table);
+    ordering.history_max = 0;
+    for (auto& k : ordering.killers) k = KillerSlot{-32000, -32000, 0, 0, 0};
 }
 
 void MovePicker::sort_rest() {

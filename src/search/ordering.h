@@ -17,12 +17,17 @@ struct KillerSlot {
 
 constexpr int HISTORY_LIMIT = 1 << 30;  // history counters saturate here
 
-extern THREAD_OWNED KillerSlot killers[MAX_SEARCH_PLY];
-extern THREAD_OWNED int history_table[120][120];
-// The highest counter of history_table: raised by add_history, cleared by reset_ordering.
-extern THREAD_OWNED int history_max;
-// Set to use_pv by deepen before each iteration; cleared at the first node whose list lacks the previous line's move.
-extern THREAD_OWNED bool follow_pv;
+// The ordering tables of one thread's search (ordering, below).
+struct ThreadOrdering {
+    // Set to use_pv by deepen before each iteration; cleared at the first node
+    // whose list lacks the previous line's move.
+    bool follow_pv;
+    // The highest counter of history_table: raised by add_history, cleared by reset_ordering.
+    int history_max;
+    KillerSlot killers[MAX_SEARCH_PLY];
+    int history_table[120][120];
+};
+extern THREAD_OWNED ThreadOrdering ordering;
 
 // Scores list[1..count]; returns the index select_move would take first (0 for an empty list).
 int score_moves(Move* list, int count, int table_move);

@@ -9,28 +9,48 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
-extern THREAD_OWNED Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-extern THREAD_OWNED int pv_length[MAX_SEARCH_PLY];
-extern THREAD_OWNED uint64_t nodes;
-// The count at which this thread's search stops ("go nodes"; with helper
-// threads, the end of the share of the budget it has taken); no limit by
-// default.
+// A search_node_limit that never stops the search.
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
-extern THREAD_OWNED uint64_t search_node_limit;
-// Cleared by deepen before each iteration; set by a clock check or count_node, after which every node returns at once.
-extern THREAD_OWNED bool time_up;
-// Set with time_up when a limit that holds in every iteration stopped the
-// search (the hard time bound, the node limit, "stop"): no iteration follows.
-extern THREAD_OWNED bool search_stopped;
-// Cleared by deepen before each iteration; set by search_root when a new best root move scores over 50 below last_score.
-extern THREAD_OWNED bool score_dropped;
+
+// The working state of one thread's search (search, below). What is reset
+// at each search and at each iteration is listed in search/threads.h.
+struct ThreadSearch {
+    // This thread's nodes in its running (or last) search; every thread's:
+    // search_nodes().
+    uint64_t nodes;
+    // The count at which this thread's search stops ("go nodes"; with helper
+    // threads, the end of the share of the budget it has taken).
+    uint64_t search_node_limit = NO_NODE_LIMIT;
+    // The running iteration is stopped, and every node returns at once: set
+    // by a clock check (the time for the move or a hard limit is used up,
+    // "stop", or on a helper the end of the main thread's search) and by
+    // count_node at the node limit; cleared before each iteration.
+    bool iteration_stopped;
+    // Set with iteration_stopped when a limit that holds in every iteration
+    // stopped it (the hard time bound, the node limit, "stop"): the whole
+    // search ends, no iteration follows.
+    bool search_stopped;
+    // On the main thread: a new best root move of the running iteration
+    // scored over 50 below last_score (cleared before each iteration).
+    bool score_dropped;
+    // A helper thread's search: set for the thread's life.
+    bool is_helper_thread;
+    int iterative_depth;
+    // The table slots this thread filled in its running (or last) search;
+    // every thread's since the last clear: filled_slots().
+    uint64_t tt_filled;
+    int pv_length[MAX_SEARCH_PLY];
+    Move PV[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+};
+extern THREAD_OWNED ThreadSearch search;
+
+// The main thread's search alone:
 // Set by think for each search; cleared by take_time_extension once the turn's extension is spent (a fixed move time has none).
 extern bool extension_allowed;
 // Cleared by think for each search; set by search_root when the root has one legal move, which ends the deepening.
 extern bool single_reply;
 // Cleared by deepen before each iteration; set when a stopped iteration finished too few root moves to count.
 extern bool iteration_discarded;
-extern THREAD_OWNED int iterative_depth;
 extern int last_score;
 // The last iteration that counted: its depth (0: none) and the search's own
 // line, kept before the line is rebuilt from the table.
@@ -51,24 +71,24 @@ extern bool (*poll_input)();
 // instead (the count then holds exactly the limit). With helper threads the
 // limit is the thread's share of the budget, extended while it lasts.
 inline bool count_node() {
-    if (nodes >= search_node_limit && !take_nodes()) {
-        time_up = true;
-        search_stopped = true;
+    if (search.nodes >= search.search_node_limit && !take_nodes()) {
+        search.iteration_stopped = true;
+        search.search_stopped = true;
         return false;
     }
-    ++nodes;
+    ++search.nodes;
     return true;
 }
 
 // Takes back move m, made by the node at ply p, and returns the search to that ply.
 inline void take_back(const Move& m, int p) {
-    search_ply = p;
+    pos.search_ply = p;
     unmake_move(m);
 }
 
 // The same for a move of the quiescence search.
 inline void take_back_tactical(const Move& m, int p) {
-    search_ply = p;
+    pos.search_ply = p;
     unmake_tactical_move(m);
 }
 
@@ -77,9 +97,9 @@ inline void take_back_tactical(const Move& m, int p) {
 // and a node that raises alpha only now and then should not work out their
 // addresses on every visit.
 [[gnu::noinline]] inline void update_pv(int p, const Move& m) {
-    PV[p][p] = m;
-    for (int k = p + 1; k < pv_length[p + 1]; ++k) PV[p][k] = PV[p + 1][k];
-    pv_length[p] = pv_length[p + 1];
+    search.PV[p][p] = m;
+    for (int k = p + 1; k < search.pv_length[p + 1]; ++k) search.PV[p][k] = search.PV[p + 1][k];
+    search.pv_length[p] = search.pv_length[p + 1];
 }
 
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed);
@@ -95,7 +115,8 @@ struct RootResult {
 // One iteration of the root as a helper searches it: the root moves the
 // search may play searched to depth, each new best move learned by the
 // ordering tables and the table, the best line in PV[1]; nothing shown and
-// nothing of the game recorded. It stops as soon as time_up is set.
+// nothing of the game recorded. It stops as soon as the iteration is
+// stopped.
 RootResult search_root_quietly(int depth);
 
 // The search's own root search of one iteration: its score, the best line

@@ -66,26 +66,12 @@ Level level_of(int elo) {
     return level;
 }
 
-// The choices' own generator (splitmix64), apart from the C library's,
-// which draws the hash keys and the book's lines.
-uint64_t random_state = 0;
-bool random_seeded = false;
-
-uint64_t next_random() {
-    if (!random_seeded) {
-        random_state = strength_seed != 0 ? static_cast<uint64_t>(strength_seed)
-                                          : static_cast<uint64_t>(std::time(nullptr)) ^
-                                                (static_cast<uint64_t>(wall_clock()) << 20);
-        random_seeded = true;
-    }
-    uint64_t z = (random_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+// The choices' own source, apart from the C library's generator, which
+// draws the hash keys and the text book's lines.
+SeededRandom level_random;
 
 // Uniform in [0, 1).
-double random_unit() { return static_cast<double>(next_random() >> 11) * 0x1.0p-53; }
+double random_unit() { return level_random.unit(); }
 
 // The budget of the running search, and the node and depth limits it was
 // given (the depth is put back when the search ends: the console's record
@@ -98,7 +84,7 @@ int given_depth = 0;
 Move mate_in_one(MoveList& list, int count) {
     for (int i = 1; i <= count; ++i) {
         make_move(list[i]);
-        const bool mate = is_attacked(king_square[active_color], active_color ^ 1) && !has_legal_move();
+        const bool mate = is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1) && !has_legal_move();
         unmake_move(list[i]);
         if (mate) return list[i];
     }
@@ -125,31 +111,32 @@ int score_candidates(const MoveList& list, int count, const Move& best_move, int
     for (int k = 0; k < counted_line_length; ++k) first.line[k] = counted_line[k];
     int found = 1;
     const int floor = best - max_loss;
-    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
+    const bool in_check = is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1);
     const int child_depth = counted_depth - 1 + (in_check ? 1 : 0);
-    time_up = false;
-    search_stopped = false;
-    score_dropped = false;
-    follow_pv = false;
+    search.iteration_stopped = false;
+    search.search_stopped = false;
+    search.score_dropped = false;
+    ordering.follow_pv = false;
     for (int i = 1; i <= count; ++i) {
         const Move& m = list[i];
         if (m.code == best_move.code) continue;
         make_move(m);
-        search_ply = 2;
+        pos.search_ply = 2;
         if (!count_node()) {
             take_back(m, 1);
             break;
         }
         const int score = -alpha_beta(child_depth, -(best + 1), -floor, use_null_move);
         take_back(m, 1);
-        if (time_up) break;
+        if (search.iteration_stopped) break;
         if (score <= floor) continue;
         Candidate& c = candidates[found++];
         c.move = m;
         c.score = score;
         c.line[0] = m;
         c.line_length = 1;
-        for (int k = 2; k < pv_length[2] && c.line_length < MAX_SEARCH_PLY; ++k) c.line[c.line_length++] = PV[2][k];
+        for (int k = 2; k < search.pv_length[2] && c.line_length < MAX_SEARCH_PLY; ++k)
+            c.line[c.line_length++] = search.PV[2][k];
     }
     return found;
 }
@@ -189,6 +176,24 @@ void adopt_candidate(const Candidate& c, Move& out) {
 }
 
 }  // namespace
+
+uint64_t SeededRandom::next() {
+    if (!seeded) {
+        state = strength_seed != 0 ? static_cast<uint64_t>(strength_seed)
+                                   : static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(wall_clock()) << 20);
+        state ^= salt;
+        seeded = true;
+    }
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+bool level_leaves_book() {
+    if (!level_in_force()) return false;
+    return random_unit() < level_of(clamp_level_elo(strength_elo)).mistake;
+}
 
 bool level_in_force() { return strength_elo > 0 && strength_elo < LEVEL_ELO_MAX; }
 
@@ -231,9 +236,9 @@ void choose_level_move(Move& out) {
     search_limits.depth = given_depth;
     if (!level_in_force() || out.code == 0) return;
     // Stopped by the GUI or by the hard time bound: the move found goes out now.
-    if (search_stopped && nodes < search_node_limit) return;
-    const int ply = search_ply;
-    search_ply = 1;
+    if (search.search_stopped && search.nodes < search.search_node_limit) return;
+    const int ply = pos.search_ply;
+    pos.search_ply = 1;
     MoveList list;
     const int count = legal_root_moves(list);
     const Move mate = mate_in_one(list, count);
@@ -248,8 +253,8 @@ void choose_level_move(Move& out) {
         }
     } else if (last_score < MATE_THRESHOLD && level.choices > 0 && level.max_loss > 0 && count > 1 &&
                random_unit() < level.mistake) {
-        const uint64_t limit = nodes + search_budget;
-        search_node_limit = limit < given_node_limit ? limit : given_node_limit;
+        const uint64_t limit = search.nodes + search_budget;
+        search.search_node_limit = limit < given_node_limit ? limit : given_node_limit;
         const int found = score_candidates(list, count, out, last_score, level.max_loss);
         const Candidate& chosen = draw_mistake(found, last_score, level);
         if (chosen.move.code != out.code) adopt_candidate(chosen, out);
@@ -257,5 +262,5 @@ void choose_level_move(Move& out) {
     // A budget too small for the iterations that print (those from
     // min_iterative_depth on) still shows the line of the move played.
     if (!blind_game && last_thinking_move < 0 && counted_depth > 0) print_counted_line();
-    search_ply = ply;
+    pos.search_ply = ply;
 }

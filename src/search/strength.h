@@ -50,6 +50,27 @@ void set_uci_elo(int elo);
 // The console's "level <elo>": the level, and the value of UCI_Elo.
 void set_level(int elo);
 
+// A source of random numbers (splitmix64) seeded at its first draw from
+// the setting strength_seed, or from the clock when it is 0, so that a
+// seed set in the configuration makes a run's random choices repeat. Each
+// user has a source of its own, with its own salt mixed into the seed, so
+// that the draws of one do not move those of another: the level's
+// choices, the Polyglot book's.
+struct SeededRandom {
+    uint64_t salt = 0;
+    uint64_t state = 0;
+    bool seeded = false;
+    uint64_t next();
+    // Uniform in [0, 1).
+    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+};
+
+// At a level, the chance of its mistake also takes the engine out of the
+// Polyglot book for the move: a weak player knows fewer book moves. True,
+// drawn from the level's source, when the book is left this time; never
+// at full strength.
+bool level_leaves_book();
+
 // For think, before the search: the node limit of the search (the given
 // one, or the level's budget when lower).
 uint64_t level_node_limit(uint64_t given);

@@ -13,7 +13,6 @@
 #include "uci/options.h"
 #include "uci/timeman.h"
 
-THREAD_OWNED int iterative_depth;
 int last_score;
 bool single_reply;
 bool iteration_discarded;
@@ -56,8 +55,8 @@ int keep_allowed_root_moves(Move* list, int count, const ChosenMoves& chosen) {
 }
 
 void clear_root_line() {
-    PV[1][1] = Move{};
-    pv_length[1] = 0;
+    search.PV[1][1] = Move{};
+    search.pv_length[1] = 0;
 }
 
 // Told of each new best root move, with PV[1] holding its line already.
@@ -65,12 +64,12 @@ using NewBestHook = void (*)(const Move& m, int score, int depth);
 
 // The root search of one line: searches the root moves allowed, less the
 // chosen ones, to this depth, and keeps the best line in PV[1]. It stops as
-// soon as time_up is set; the interrupted move is not counted.
+// soon as iteration_stopped is set; the interrupted move is not counted.
 RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook on_new_best) {
-    pv_length[1] = 1;
-    search_ply = 1;
+    search.pv_length[1] = 1;
+    pos.search_ply = 1;
     const int table_move = use_ttable ? tt_probe(depth, -INFINITY_SCORE, INFINITY_SCORE).move : 0;
-    const bool in_check = is_attacked(king_square[active_color], active_color ^ 1);
+    const bool in_check = is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1);
     const int child_depth = depth - 1 + (in_check ? 1 : 0);
 
     MoveList list;
@@ -81,7 +80,7 @@ RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook o
     while (const int i = picker.next()) {
         const Move& m = list[i];
         make_move(m);
-        search_ply = 2;
+        pos.search_ply = 2;
         if (!move_keeps_king_safe(m, in_check)) {
             take_back(m, 1);
             continue;
@@ -93,7 +92,7 @@ RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook o
         ++r.legal;
         const int score = -alpha_beta(child_depth, -INFINITY_SCORE, -r.best, use_null_move);
         take_back(m, 1);
-        if (time_up) return r;
+        if (search.iteration_stopped) return r;
         ++r.analyzed;
         if (score > r.best) {
             r.best = score;
@@ -117,8 +116,8 @@ void learn_new_best(const Move& m, int score, int depth) {
 // score, and the move is shown.
 void keep_new_best(const Move& m, int score, int depth) {
     learn_new_best(m, score, depth);
-    if (score < last_score - 50) score_dropped = true;
-    if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
+    if (score < last_score - 50) search.score_dropped = true;
+    if (search.iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
 }
 
 // An iteration stopped after `analyzed` root moves of `count` counts only
@@ -127,8 +126,8 @@ void judge_stopped_iteration(int analyzed, int count) {
     if (analyzed == 0 || (analyzed < 6 && analyzed < count / 3)) {
         iteration_discarded = true;
         if (analyzed != 0 && uci_mode)
-            print_msg(true, "info string search stopped (depth %d : analyzed %d/%d)\n", iterative_depth, analyzed,
-                      count);
+            print_msg(true, "info string search stopped (depth %d : analyzed %d/%d)\n", search.iterative_depth,
+                      analyzed, count);
     }
 }
 
@@ -137,20 +136,20 @@ void judge_stopped_iteration(int analyzed, int count) {
 // a repetition already), a mate in one. Returns the root's score.
 int record_game_end(const RootResult& r, bool repeated) {
     if (r.analyzed == 0) {
-        if (is_attacked(king_square[active_color], active_color ^ 1)) {
-            result = active_color == BLACK ? 1 : 2;
+        if (is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1)) {
+            result = pos.active_color == BLACK ? 1 : 2;
             return 1 - MATE_SCORE;
         }
         result = 5;
         return 0;
     }
     int best = r.best;
-    if (halfmove >= 100) {
+    if (pos.halfmove >= 100) {
         if (!uci_mode) clear_root_line();
         if (!repeated) result = 3;
         best = 0;
     }
-    if (best == MATE_SCORE - 2) result = active_color == WHITE ? 1 : 2;
+    if (best == MATE_SCORE - 2) result = pos.active_color == WHITE ? 1 : 2;
     return best;
 }
 
@@ -185,7 +184,7 @@ int search_root(int depth) {
         }
     }
     const RootResult r = search_root_moves(depth, NO_CHOSEN_MOVES, keep_new_best);
-    if (time_up) {
+    if (search.iteration_stopped) {
         judge_stopped_iteration(r.analyzed, r.count);
         return r.best;
     }
@@ -215,14 +214,14 @@ bool helper_skips(int helper_number, int depth) {
 // is decided, and the time rules are the main thread's.
 void helper_search(int helper_number) {
     reset_ordering();
-    std::memset(PV, 0, sizeof PV);
-    for (int d = 1; d <= max_iterative_depth && !search_stop_requested(); ++d) {
+    std::memset(search.PV, 0, sizeof search.PV);
+    for (int d = 1; d <= max_iterative_depth && !main_search_is_over(); ++d) {
         if (helper_skips(helper_number, d)) continue;
-        iterative_depth = d;
-        time_up = false;
-        follow_pv = use_pv;
+        search.iterative_depth = d;
+        search.iteration_stopped = false;
+        ordering.follow_pv = use_pv;
         search_root_quietly(d);
-        if (time_up) return;
+        if (search.iteration_stopped) return;
         reset_killer_scores();
     }
 }
@@ -230,17 +229,17 @@ void helper_search(int helper_number) {
 void pv_from_tt(int n) {
     if (n == 0) return;
     const TTEntry e = tt_slot();
-    if (e.key != h_position) return;
+    if (e.key != pos.h_position) return;
     Move m;
     if (!find_legal_move(e.move, m)) return;
-    const int i = iterative_depth - n;
+    const int i = search.iterative_depth - n;
     if (1 + i >= MAX_SEARCH_PLY) return;
-    PV[1][1 + i] = m;
-    pv_length[1] = i + 2;
+    search.PV[1][1 + i] = m;
+    search.pv_length[1] = i + 2;
     make_move(m);
-    ++search_ply;
+    ++pos.search_ply;
     pv_from_tt(n - 1);
-    --search_ply;
+    --pos.search_ply;
     unmake_move(m);
 }
 
@@ -286,14 +285,14 @@ int lines_to_search() { return uci_mode ? multi_pv : 1; }
 // The number the first line carries: none when it is the only one.
 int first_line_number() { return lines_to_search() > 1 ? 1 : 0; }
 
-int root_line_length() { return pv_length[1] > 1 ? pv_length[1] - 1 : 0; }
+int root_line_length() { return search.pv_length[1] > 1 ? search.pv_length[1] - 1 : 0; }
 
 }  // namespace
 
 void print_thinking(int score) {
     const int length = root_line_length();
-    last_thinking_move = length > 0 ? PV[1][1].code : 0;
-    print_line(iterative_depth, score, &PV[1][1], length, first_line_number());
+    last_thinking_move = length > 0 ? search.PV[1][1].code : 0;
+    print_line(search.iterative_depth, score, &search.PV[1][1], length, first_line_number());
 }
 
 void print_counted_line() {
@@ -303,9 +302,10 @@ void print_counted_line() {
 
 void print_search_timing() {
     const double seconds = clock_seconds(time_plan.start_time, read_clock());
-    const long long nps = seconds > 0 ? to_integer(static_cast<double>(nodes) / seconds) : 0;
+    const uint64_t count = search_nodes();
+    const long long nps = seconds > 0 ? to_integer(static_cast<double>(count) / seconds) : 0;
     print_msg(true, "\n   Elapsed time %.1f - ", seconds);
-    print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(nodes), nps);
+    print_msg(true, "Nodes %llu (%lld nps)\n", static_cast<unsigned long long>(count), nps);
 }
 
 namespace {
@@ -319,8 +319,8 @@ Move first_legal_move() {
 
 void keep_counted_line(int depth) {
     counted_depth = depth;
-    counted_line_length = pv_length[1] > 1 ? pv_length[1] - 1 : 0;
-    for (int k = 0; k < counted_line_length; ++k) counted_line[k] = PV[1][k + 1];
+    counted_line_length = search.pv_length[1] > 1 ? search.pv_length[1] - 1 : 0;
+    for (int k = 0; k < counted_line_length; ++k) counted_line[k] = search.PV[1][k + 1];
 }
 
 // The line shown after the iteration: rebuilt from the table, mostly the
@@ -329,16 +329,16 @@ void keep_counted_line(int depth) {
 // or of a move that "go searchmoves" leaves out).
 void rebuild_counted_line(const Move& best) {
     if (!use_ttable) return;
-    pv_from_tt(iterative_depth);
-    if (PV[1][1].code == best.code) return;
-    for (int k = 0; k < counted_line_length; ++k) PV[1][k + 1] = counted_line[k];
-    pv_length[1] = counted_line_length + 1;
+    pv_from_tt(search.iterative_depth);
+    if (search.PV[1][1].code == best.code) return;
+    for (int k = 0; k < counted_line_length; ++k) search.PV[1][k + 1] = counted_line[k];
+    search.pv_length[1] = counted_line_length + 1;
 }
 
 // The reply the line shown expects.
 void keep_counted_reply() {
-    if (pv_length[1] > 2 && PV[1][1].code == counted_line[0].code)
-        counted_reply = PV[1][2];
+    if (search.pv_length[1] > 2 && search.PV[1][1].code == counted_line[0].code)
+        counted_reply = search.PV[1][2];
     else
         counted_reply = counted_line_length >= 2 ? counted_line[1] : Move{};
 }
@@ -346,11 +346,11 @@ void keep_counted_reply() {
 // The line of a further root line, as the first line's is shown: from the
 // table behind its first move, where the table still holds it.
 void rebuild_line_behind(const Move& first) {
-    PV[1][1] = first;
+    search.PV[1][1] = first;
     make_move(first);
-    ++search_ply;
-    pv_from_tt(iterative_depth - 1);
-    --search_ply;
+    ++pos.search_ply;
+    pv_from_tt(search.iterative_depth - 1);
+    --pos.search_ply;
     unmake_move(first);
 }
 
@@ -359,7 +359,7 @@ void rebuild_line_behind(const Move& first) {
 int search_further_line(int depth, const ChosenMoves& chosen) {
     const RootResult r = search_root_moves(depth, chosen, nullptr);
     if (r.analyzed == 0) return -INFINITY_SCORE;
-    return halfmove >= 100 ? 0 : r.best;
+    return pos.halfmove >= 100 ? 0 : r.best;
 }
 
 // After the first line of an iteration, the next best lines: each searched
@@ -381,52 +381,52 @@ int search_further_line(int depth, const ChosenMoves& chosen) {
 // leaves.
 void search_further_lines(int depth, const Move& first_move, int first_score) {
     const int lines = lines_to_search();
-    if (lines < 2 || time_up) return;
+    if (lines < 2 || search.iteration_stopped) return;
     Move first_line[MAX_SEARCH_PLY];
-    const int first_length = pv_length[1];
-    std::memcpy(first_line, PV[1], sizeof first_line);
+    const int first_length = search.pv_length[1];
+    std::memcpy(first_line, search.PV[1], sizeof first_line);
     ChosenMoves chosen;
     chosen.codes[chosen.count++] = first_move.code;
     int bound = first_score;
     for (int k = 2; k <= lines; ++k) {
-        follow_pv = false;
+        ordering.follow_pv = false;
         const int found = search_further_line(depth, chosen);
-        if (time_up || found == -INFINITY_SCORE) break;
+        if (search.iteration_stopped || found == -INFINITY_SCORE) break;
         const int score = found < bound ? found : bound;
-        const Move best = PV[1][1];
+        const Move best = search.PV[1][1];
         if (use_ttable) rebuild_line_behind(best);
-        if (iterative_depth >= min_iterative_depth && !blind_game)
-            print_line(iterative_depth, score, &PV[1][1], root_line_length(), k);
+        if (search.iterative_depth >= min_iterative_depth && !blind_game)
+            print_line(search.iterative_depth, score, &search.PV[1][1], root_line_length(), k);
         chosen.codes[chosen.count++] = best.code;
         bound = score;
     }
-    std::memcpy(PV[1], first_line, sizeof first_line);
-    pv_length[1] = first_length;
+    std::memcpy(search.PV[1], first_line, sizeof first_line);
+    search.pv_length[1] = first_length;
 }
 
 void deepen(Move& out) {
     for (;;) {
-        const int d = iterative_depth;
+        const int d = search.iterative_depth;
         if (elapsed_ms() > time_plan.time_for_move && d > min_iterative_depth) return;
         if (single_reply) return;
-        time_up = false;
-        follow_pv = use_pv;
-        score_dropped = false;
+        search.iteration_stopped = false;
+        ordering.follow_pv = use_pv;
+        search.score_dropped = false;
         iteration_discarded = false;
         const int score = search_root(d);
         if (!iteration_discarded) {
             last_score = score;
-            out = PV[1][1];
+            out = search.PV[1][1];
             keep_counted_line(d);
             rebuild_counted_line(out);
             keep_counted_reply();
-            if (iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
+            if (search.iterative_depth >= min_iterative_depth && !blind_game) print_thinking(score);
             search_further_lines(d, out, score);
         }
         reset_killer_scores();
-        iterative_depth = d + 1;
-        if (iterative_depth > max_iterative_depth || search_stopped) return;
-        if (search_limits.depth > 0 && iterative_depth > search_limits.depth) return;
+        search.iterative_depth = d + 1;
+        if (search.iterative_depth > max_iterative_depth || search.search_stopped) return;
+        if (search_limits.depth > 0 && search.iterative_depth > search_limits.depth) return;
     }
 }
 
@@ -435,23 +435,23 @@ void deepen(Move& out) {
 void think(Move& out) {
     plan_move_time();
     extension_allowed = true;
-    nodes = 0;
     // A level searches alone: its budget of nodes, not the threads, makes
     // its strength, and one thread makes its moves come back with its seed.
     const bool helped = search_with_helpers && !level_in_force() && prepare_search_threads() > 1;
+    reset_search_counts();
     share_node_limit(level_node_limit(search_limits.nodes > 0 ? static_cast<uint64_t>(search_limits.nodes)
                                                               : NO_NODE_LIMIT),
                      helped);
-    search_stopped = false;
+    search.search_stopped = false;
     single_reply = false;
     counted_depth = 0;
     counted_line_length = 0;
     counted_reply = Move{};
     last_thinking_move = -1;
-    std::memset(PV, 0, sizeof PV);
+    std::memset(search.PV, 0, sizeof search.PV);
     reset_ordering();
-    start_piece_count = piece_count;
-    iterative_depth = 1;
+    pos.start_piece_count = pos.piece_count;
+    search.iterative_depth = 1;
     // "go depth N": no iteration beyond N, the forced ones included; the
     // last of them is then shown as the uninterrupted ones are.
     const int configured_min_depth = min_iterative_depth;
@@ -469,5 +469,6 @@ void think(Move& out) {
     // No iteration counted: the best root move found so far, else the first
     // legal move. A game that the root found decided keeps the empty move in
     // the console, which announces the result and plays nothing.
-    if (out.code == 0 && (result == 0 || uci_mode)) out = PV[1][1].code != 0 ? PV[1][1] : first_legal_move();
+    if (out.code == 0 && (result == 0 || uci_mode))
+        out = search.PV[1][1].code != 0 ? search.PV[1][1] : first_legal_move();
 }

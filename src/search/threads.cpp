@@ -13,7 +13,6 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-THREAD_OWNED bool is_helper_thread = false;
 bool search_with_helpers = true;
 
 namespace {
@@ -22,8 +21,8 @@ namespace {
 struct Helper {
     std::thread thread;
     bool leave = false;                 // the thread is to end (under pool_mutex)
-    std::atomic<uint64_t> nodes{0};     // its nodes in this search, at its last clock check
-    std::atomic<uint64_t> filled{0};    // the table slots it filled in this search
+    std::atomic<uint64_t> nodes{0};     // its nodes in the running (or last) search, at its last clock check
+    std::atomic<uint64_t> filled{0};    // the table slots it filled in that search
 };
 
 std::array<Helper, MAX_THREADS - 1> helpers;
@@ -42,11 +41,16 @@ bool helpers_searching = false;  // the main thread started them and has not sto
 
 // Set by the main thread when its search ends; read by the helpers at their
 // clock checks and between iterations.
-std::atomic<bool> stop_requested{false};
+std::atomic<bool> main_search_over{false};
 
 // The root position of the search, written by the main thread before it
 // raises the search number, read by the helpers after they see it.
 PositionCopy root;
+
+// The table slots filled since the last clear that the counts of the
+// running (or last) search leave out: by the searches before it, and by
+// the helpers ended since (the option Threads lowered).
+uint64_t slots_filled_before = 0;
 
 // The "go nodes" budget: what no thread has taken yet, and the share a
 // thread takes at a time. A search without a node limit has no budget.
@@ -56,17 +60,17 @@ uint64_t node_share = 1;
 
 // Every helper takes the share of the budget it searches with: none until
 // its first node.
-void open_helper_budget() { search_node_limit = node_budget ? 0 : NO_NODE_LIMIT; }
+void open_helper_budget() { search.search_node_limit = node_budget ? 0 : NO_NODE_LIMIT; }
 
 void publish_counts(Helper& h) {
-    h.nodes.store(nodes, std::memory_order_relaxed);
-    h.filled.store(tt_address, std::memory_order_relaxed);
+    h.nodes.store(search.nodes, std::memory_order_relaxed);
+    h.filled.store(search.tt_filled, std::memory_order_relaxed);
 }
 
 void helper_main(int index, uint64_t first_number) {
     Helper& h = helpers[index];
     own_record = &h;
-    is_helper_thread = true;
+    search.is_helper_thread = true;
     read_published_repetition_rule();
     const bool has_cache = take_own_pawn_cache();
     uint64_t seen = first_number;
@@ -81,8 +85,8 @@ void helper_main(int index, uint64_t first_number) {
         // thread searches alone).
         if (has_cache) {
             set_position_from(root);
-            nodes = 0;
-            tt_address = 0;
+            search.nodes = 0;
+            search.tt_filled = 0;
             open_helper_budget();
             helper_search(index + 1);
             publish_counts(h);
@@ -116,6 +120,8 @@ void remove_helper() {
     }
     wake_helpers.notify_all();
     h.thread.join();
+    slots_filled_before += h.filled.exchange(0, std::memory_order_relaxed);
+    h.nodes.store(0, std::memory_order_relaxed);
     --helper_count;
 }
 
@@ -137,12 +143,8 @@ void end_search_threads() {
 void start_helpers() {
     if (helper_count == 0) return;
     copy_position_to(root);
-    stop_requested.store(false, std::memory_order_relaxed);
+    main_search_over.store(false, std::memory_order_relaxed);
     publish_repetition_rule();
-    for (int i = 0; i < helper_count; ++i) {
-        helpers[i].nodes.store(0, std::memory_order_relaxed);
-        helpers[i].filled.store(0, std::memory_order_relaxed);
-    }
     {
         std::lock_guard<std::mutex> lock(pool_mutex);
         ++search_number;
@@ -154,47 +156,59 @@ void start_helpers() {
 
 void stop_helpers() {
     if (!helpers_searching) return;
-    stop_requested.store(true, std::memory_order_relaxed);
+    main_search_over.store(true, std::memory_order_relaxed);
     std::unique_lock<std::mutex> lock(pool_mutex);
     helpers_idle.wait(lock, [] { return busy == 0; });
     helpers_searching = false;
+}
+
+void reset_search_counts() {
+    slots_filled_before = filled_slots();
+    search.nodes = 0;
+    search.tt_filled = 0;
     for (int i = 0; i < helper_count; ++i) {
-        nodes += helpers[i].nodes.exchange(0, std::memory_order_relaxed);
-        tt_address += helpers[i].filled.exchange(0, std::memory_order_relaxed);
+        helpers[i].nodes.store(0, std::memory_order_relaxed);
+        helpers[i].filled.store(0, std::memory_order_relaxed);
     }
 }
 
+void forget_filled_slots() {
+    slots_filled_before = 0;
+    search.tt_filled = 0;
+    for (int i = 0; i < helper_count; ++i) helpers[i].filled.store(0, std::memory_order_relaxed);
+}
+
 uint64_t search_nodes() {
-    uint64_t n = nodes;
+    uint64_t n = search.nodes;
     for (int i = 0; i < helper_count; ++i) n += helpers[i].nodes.load(std::memory_order_relaxed);
     return n;
 }
 
 uint64_t filled_slots() {
-    uint64_t n = tt_address;
+    uint64_t n = slots_filled_before + search.tt_filled;
     for (int i = 0; i < helper_count; ++i) n += helpers[i].filled.load(std::memory_order_relaxed);
     return n;
 }
 
 bool helper_must_stop() {
     publish_counts(*own_record);
-    return stop_requested.load(std::memory_order_relaxed);
+    return main_search_over.load(std::memory_order_relaxed);
 }
 
-bool search_stop_requested() { return stop_requested.load(std::memory_order_relaxed); }
+bool main_search_is_over() { return main_search_over.load(std::memory_order_relaxed); }
 
 void share_node_limit(uint64_t limit, bool helped) {
     node_budget = limit != NO_NODE_LIMIT;
     if (!node_budget || !helped) {
         nodes_left.store(0, std::memory_order_relaxed);
-        search_node_limit = limit;
+        search.search_node_limit = limit;
         return;
     }
     // Small shares, so that every thread finds some of a small budget.
     const uint64_t share = limit / (16 * static_cast<uint64_t>(helper_count + 1));
     node_share = share < 1 ? 1 : share > 1024 ? 1024 : share;
     nodes_left.store(limit, std::memory_order_relaxed);
-    search_node_limit = 0;
+    search.search_node_limit = 0;
 }
 
 bool take_nodes() {
@@ -202,7 +216,7 @@ bool take_nodes() {
     while (left > 0) {
         const uint64_t share = left < node_share ? left : node_share;
         if (nodes_left.compare_exchange_weak(left, left - share, std::memory_order_relaxed)) {
-            search_node_limit += share;
+            search.search_node_limit += share;
             return true;
         }
     }

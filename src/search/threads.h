@@ -1,51 +1,63 @@
 // The search on several threads. The main thread searches as it does alone;
-// helper threads search the same root position at the same time and share
-// nothing with it but the transposition table, where the main thread finds
-// what they have searched. Threads are created when their number is set
-// (at start-up, by the option Threads), never per search, and wait idle
-// between searches.
+// helper threads search the same root position at the same time, and the
+// main thread finds in the transposition table what they have searched.
+// Threads are created when their number is set (at start-up, by the option
+// Threads), never per search, and wait idle between searches.
 //
-// What each searching thread owns (THREAD_OWNED globals, declared in their
-// own headers):
-//   position/position.h  the position and its game history: board, moved,
-//                        pieces_ptr, pieces, pieces_number, king_square,
-//                        piece_bits, off_board_bits, piece_square_sum,
-//                        piece_count, start_piece_count, active_color,
-//                        game_ply, search_ply, castle_status, ep_square,
-//                        halfmove, fullmove, halfmove_stack, halfmove_before,
-//                        h_position, h_position_history, game_moves,
-//                        repeats, game_phase
-//   search/search.h      the search's working state: PV, pv_length, nodes,
-//                        search_node_limit, time_up, search_stopped,
-//                        score_dropped, iterative_depth
-//   search/ordering.h    killers, history_table, history_max, follow_pv
-//   eval/eval.cpp        pawn_count, rear_pawn_rank, the pawn cache
-//   search/tt.h          tt_address, the slots it filled
-//   search/threads.h     is_helper_thread
+// What each searching thread owns: four THREAD_OWNED records (constinit
+// thread_local; an access is one instruction from the thread pointer, at a
+// fixed offset, as a global's), and the helper record of threads.cpp:
+//   pos         ThreadPosition (position/position.h): the position and its
+//               game history
+//   search      ThreadSearch (search/search.h): the search's working state,
+//               its counts and limit, its line
+//   ordering    ThreadOrdering (search/ordering.h): killers, history table,
+//               previous-line flag
+//   evaluation  ThreadEvaluation (eval/eval.cpp): the pawn cache and the
+//               pawn terms' working tables
+// At each search:
+//   copied      a helper sets pos up from the main thread's (PositionCopy,
+//               written by start_helpers): the game's position, its history
+//               and start_piece_count
+//   reset       every thread's counts (search.nodes, search.tt_filled), its
+//               line (search.PV), its ordering tables (reset_ordering) and
+//               its node limit (share_node_limit); per iteration
+//               search.iteration_stopped, ordering.follow_pv and the killers'
+//               scores, on the main thread also search.score_dropped
+//   lasting     the main thread's pos is the game's; every thread keeps its
+//               pawn cache (each entry holds what scoring its placement
+//               afresh gives) and search.is_helper_thread for its life
 // The main thread alone reads the input, prints, keeps the clock and the
-// time plan (uci/timeman.h), writes the game's result and the search's
-// results (counted_line, last_score, ...) and searches the further lines.
-// Shared and read only during a search: the settings, search_limits, the
-// hash keys, computer_color, and the castling tables of the position set up
-// (castle_rook_square and the others: written when a position is set up or
-// UCI_Chess960 is switched, between searches, never by a move). Shared and
-// written by every thread: the transposition table (whose slots are atomic)
-// and the records of this file.
+// time plan (uci/timeman.h), writes the game's result and computer_color,
+// keeps the search's results (last_score, counted_line, extension_allowed,
+// single_reply, ... in search/search.h) and searches the further lines.
+// What the threads share during a search:
+//   written by every thread  the transposition table (atomic slots, and the
+//               flag that a clear has work to do), the "go nodes" budget
+//               (take_nodes), the helper records' published counts
+//   written by the main thread, read by the helpers  the stop flag
+//               (main_search_is_over), the repetition rule of the evaluation
+//               (publish_repetition_rule, at the start and at each clock
+//               check, as "ponderhit" may change the clocks it reads)
+//   written before the helpers wake, read only while they search  the root
+//               (PositionCopy), the budget's share, the settings (the main
+//               thread's min_iterative_depth of a "go depth" included), the
+//               hash keys, the castling tables of the position set up, and
+//               of search_limits the moves of "go searchmoves" (ponder_hit
+//               writes search_limits.ponder, which only the main thread reads)
 #pragma once
 
 #include <cstdint>
 
 #include "position/position.h"
 
-// The most threads a search may use: a GUI's Threads option of 64 covers
-// the machines it runs on, and each thread costs its own pawn cache.
+// The most threads a search may use (each takes a pawn cache of its own).
 constexpr int MAX_THREADS = 64;
 
 // The number of threads a search uses, from the setting `threads` (the
 // option Threads): 1, the main thread alone, to MAX_THREADS.
 inline int clamp_threads(int n) { return n < 1 ? 1 : n > MAX_THREADS ? MAX_THREADS : n; }
 
-extern THREAD_OWNED bool is_helper_thread;
 // A search with helpers, as many as the setting asks for; the search test
 // of the debugging commands searches alone, so as to be reproducible.
 extern bool search_with_helpers;
@@ -61,20 +73,27 @@ void end_search_threads();
 // limits planned): the helpers copy the position and search it until
 // stop_helpers. Nothing happens without helpers.
 void start_helpers();
-// Stops the helpers and waits until every one is idle, then adds their
-// nodes and the table slots they filled into the main thread's counts.
+// Stops the helpers and waits until every one is idle; their counts stay
+// published until the next search.
 void stop_helpers();
-// The nodes of the running search, every thread's: the main thread's own
-// count, and what the helpers counted at their last clock check.
+// By the main thread as each search starts, with helpers or without: the
+// counts of the search (search.nodes, search.tt_filled, the helpers'
+// published counts) start at 0, the slots filled before are kept aside.
+void reset_search_counts();
+// The table was cleared: no slot is filled.
+void forget_filled_slots();
+// The nodes of the running (or last) search, every thread's: the main
+// thread's own count, and what the helpers counted at their last clock
+// check (all of their nodes once they are stopped).
 uint64_t search_nodes();
 // The table slots filled since the last clear, by every thread.
 uint64_t filled_slots();
 
 // A helper's check, every 16384 nodes: it tells its counts, and whether the
-// main thread has stopped the search.
+// main thread's search is over.
 bool helper_must_stop();
-// The main thread has stopped the helpers' search (between iterations).
-bool search_stop_requested();
+// The main thread's search is over (stop_helpers): the helpers stop.
+bool main_search_is_over();
 
 // "go nodes": every thread takes its nodes from one shared budget, a share
 // at a time (the main thread searching alone takes all of it at once, so

@@ -6,12 +6,12 @@
 
 #include "frontend/config.h"
 #include "frontend/platform.h"
+#include "search/search.h"
 #include "search/threads.h"
 
 TTSlot* ttable = nullptr;
 uint64_t tt_entries = 1;
 uint64_t tt_mask = 0;
-THREAD_OWNED uint64_t tt_address = 0;
 
 namespace {
 // Nothing stored since the last clear: a clear has nothing to do. Every
@@ -63,7 +63,7 @@ bool tt_allocate() {
         tt_mask = 0;
         return false;
     }
-    tt_address = 0;
+    forget_filled_slots();
     tt_dirty.store(false, std::memory_order_relaxed);
     return true;
 }
@@ -75,7 +75,7 @@ void tt_free() {
 
 // Only while no search runs.
 void tt_clear() {
-    tt_address = 0;
+    forget_filled_slots();
     if (ttable && tt_dirty.load(std::memory_order_relaxed)) std::memset(static_cast<void*>(ttable), 0, tt_entries * sizeof(TTSlot));
     tt_dirty.store(false, std::memory_order_relaxed);
 }
@@ -88,17 +88,17 @@ uint64_t tt_fill_rate() {
 }
 
 void tt_store(int depth, int type, int score, int move) {
-    TTSlot& slot = tt_slot_of(h_position);
+    TTSlot& slot = tt_slot_of(pos.h_position);
     const uint64_t old = slot.data.load(std::memory_order_relaxed);
     if (depth < tt_depth_of(old)) return;
     if (score > MATE_THRESHOLD)
-        score += search_ply;
+        score += pos.search_ply;
     else if (score < -MATE_THRESHOLD)
-        score -= search_ply;
-    if ((slot.folded_key.load(std::memory_order_relaxed) ^ old) == 0) ++tt_address;
+        score -= pos.search_ply;
+    if ((slot.folded_key.load(std::memory_order_relaxed) ^ old) == 0) ++search.tt_filled;
     // The slot's depth is 8 bits; the score is written as 16 bits.
     const uint64_t data = tt_pack(depth > 127 ? 127 : depth, type, score, move);
     slot.data.store(data, std::memory_order_relaxed);
-    slot.folded_key.store(h_position ^ data, std::memory_order_relaxed);
+    slot.folded_key.store(pos.h_position ^ data, std::memory_order_relaxed);
     if (!tt_dirty.load(std::memory_order_relaxed)) tt_dirty.store(true, std::memory_order_relaxed);
 }

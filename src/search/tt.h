@@ -41,9 +41,6 @@ static_assert(sizeof(TTSlot) == 16, "a table slot is 16 bytes");
 extern TTSlot* ttable;
 extern uint64_t tt_entries;
 extern uint64_t tt_mask;
-// Slots filled since the last clear: this thread's count (the main thread's
-// includes those of the other threads once their searches are over).
-extern THREAD_OWNED uint64_t tt_address;
 
 // Allocates the table of ttable_size megabytes (clamped to 4..1024); the slot
 // count doubles up from tt_entries, so a resize sets it back to 1 first.
@@ -66,7 +63,7 @@ inline int tt_move_of(uint64_t data) { return static_cast<int32_t>(data >> 32); 
 inline TTSlot& tt_slot_of(uint64_t key) { return ttable[static_cast<uint32_t>(key) & tt_mask]; }
 // The slot of the current position, read once.
 inline TTEntry tt_slot() {
-    const TTSlot& s = tt_slot_of(h_position);
+    const TTSlot& s = tt_slot_of(pos.h_position);
     const uint64_t data = s.data.load(std::memory_order_relaxed);
     const uint64_t key = s.folded_key.load(std::memory_order_relaxed) ^ data;
     return {key, static_cast<int8_t>(tt_depth_of(data)), static_cast<uint8_t>(tt_type_of(data)),
@@ -85,14 +82,14 @@ struct TTProbe {
 
 // Inline: every node of the search probes.
 inline TTProbe tt_probe(int depth, int alpha, int beta) {
-    const TTSlot& slot = tt_slot_of(h_position);
+    const TTSlot& slot = tt_slot_of(pos.h_position);
     const uint64_t data = slot.data.load(std::memory_order_relaxed);
-    if ((slot.folded_key.load(std::memory_order_relaxed) ^ data) != h_position) return {0, 0, 0};
+    if ((slot.folded_key.load(std::memory_order_relaxed) ^ data) != pos.h_position) return {0, 0, 0};
     int score = tt_score_of(data);
     if (score > MATE_THRESHOLD)
-        score -= search_ply;
+        score -= pos.search_ply;
     else if (score < -MATE_THRESHOLD)
-        score += search_ply;
+        score += pos.search_ply;
     const int type = tt_type_of(data);
     const int stored_depth = tt_depth_of(data);
     int verdict = 0;

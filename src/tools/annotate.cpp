@@ -27,8 +27,8 @@ namespace {
 
 constexpr const char* CANT_OPEN_INPUT = "%sERROR : %s can't open the games file to annotate !\n%s(%s)\n";
 constexpr const char* CANT_READ_INPUT = "%sERROR : %s can't read the games file to annotate !\n%s(%s)\n";
-constexpr const char* CANT_OPEN_OUTPUT = "%sERROR : %s can't open the annotated games file !\n%s(%s)\n";
-constexpr const char* CANT_WRITE_OUTPUT = "%sERROR : %s can't write the annotated games file !\n%s(%s)\n";
+constexpr const char* CANT_OPEN_ANNOTATED = "%sERROR : %s can't open the annotated games file !\n%s(%s)\n";
+constexpr const char* CANT_WRITE_ANNOTATED = "%sERROR : %s can't write the annotated games file !\n%s(%s)\n";
 constexpr const char* SAME_FILE = "%sERROR : %s does not write the annotated games over their input !\n%s(%s)\n";
 constexpr const char* USAGE = "%sannotate <in.pgn> [out.pgn] (a path with blanks in double quotes)\n";
 
@@ -495,14 +495,14 @@ bool read_game_moves(const PgnGame& g, std::vector<Move>& moves, size_t& unplaye
     moves.clear();
     unplayed = 0;
     for (size_t i = 0; i < g.moves.size(); ++i) {
-        if (game_ply >= MAX_GAME_PLY) {
+        if (pos.game_ply >= MAX_GAME_PLY) {
             unplayed = g.moves.size() - i;
             return true;
         }
         Move m;
         const std::string& token = g.moves[i];
         if (token.size() >= 64 || !read_san_move(token.c_str(), m)) {
-            why = "the move " + std::to_string(fullmove) + (active_color == WHITE ? ". " : "... ") +
+            why = "the move " + std::to_string(pos.fullmove) + (pos.active_color == WHITE ? ". " : "... ") +
                   token.substr(0, 40) + " cannot be read";
             return false;
         }
@@ -577,8 +577,8 @@ std::string movetext(const Annotation& a, const PgnGame& g, const std::vector<Ju
         add_comment(text, "", "The moves from here on are not annotated: the game is longer than " +
                                   std::to_string(MAX_GAME_PLY) + " plies.");
         // Numbered from the position the annotated moves reached.
-        int number = fullmove;
-        int color = active_color;
+        int number = pos.fullmove;
+        int color = pos.active_color;
         for (size_t i = g.moves.size() - unplayed; i < g.moves.size(); ++i) {
             if (color == WHITE)
                 text.add(std::to_string(number) + ". " + g.moves[i]);
@@ -611,7 +611,7 @@ bool annotate_game(Annotation& a, const PgnGame& g, const std::vector<Move>& mov
     SideTotals totals[2];
     Verdict before = judge_position(a.budget);
     for (size_t i = 0; i < moves.size(); ++i) {
-        show_progress(a, fullmove);
+        show_progress(a, pos.fullmove);
         if (poll_work_input()) {
             a.stopped = true;
             return false;
@@ -624,18 +624,18 @@ bool annotate_game(Annotation& a, const PgnGame& g, const std::vector<Move>& mov
         JudgedMove j{};
         j.move = m;
         move_to_san(m, j.san);
-        j.fullmove = fullmove;
-        j.color = active_color;
+        j.fullmove = pos.fullmove;
+        j.color = pos.active_color;
         j.mark = r.mark;
         if (r.mark >= Mark::MISTAKE) j.better = san_line(r.before.line, r.before.line_length < 8 ? r.before.line_length : 8);
-        SideTotals& side = totals[active_color];
+        SideTotals& side = totals[pos.active_color];
         ++side.marks[static_cast<int>(r.mark)];
         side.loss += r.loss;
         ++side.moves;
         make_move(m);
         build_piece_lists();
         // The position after the move, from White's side.
-        const int sign = active_color == WHITE ? 1 : -1;
+        const int sign = pos.active_color == WHITE ? 1 : -1;
         j.has_eval = r.after.has_move;
         if (!r.after.has_move && r.after.score == 0) j.has_eval = true;  // stalemate: 0.00
         j.eval = sign * r.after.score;
@@ -842,7 +842,7 @@ void annotate_games(const char* argument) {
     a.out_path = out_path;
     a.out = is_directory(out_path.c_str()) ? nullptr : std::fopen(out_path.c_str(), "wb");
     if (!a.out) {
-        print_msg(true, CANT_OPEN_OUTPUT, lead(), PROGRAM_NAME, second_lead(), out_path.c_str());
+        print_msg(true, CANT_OPEN_ANNOTATED, lead(), PROGRAM_NAME, second_lead(), out_path.c_str());
         std::fclose(in);
         return;
     }
@@ -862,9 +862,9 @@ void annotate_games(const char* argument) {
     std::fclose(in);
     const bool closed = std::fclose(a.out) == 0;
     if (a.write_failed || !closed)
-        print_msg(true, CANT_WRITE_OUTPUT, lead(), PROGRAM_NAME, second_lead(), out_path.c_str());
+        print_msg(true, CANT_WRITE_ANNOTATED, lead(), PROGRAM_NAME, second_lead(), out_path.c_str());
     if (a.chart) {
         const bool chart_ok = put(a.chart, "</svg>\n") && std::fclose(a.chart) == 0;
-        if (!chart_ok) print_msg(true, CANT_WRITE_OUTPUT, lead(), PROGRAM_NAME, second_lead(), a.chart_path.c_str());
+        if (!chart_ok) print_msg(true, CANT_WRITE_ANNOTATED, lead(), PROGRAM_NAME, second_lead(), a.chart_path.c_str());
     }
 }

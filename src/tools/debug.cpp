@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "book/polyglot.h"
 #include "eval/eval.h"
 #include "frontend/board_display.h"
 #include "frontend/config.h"
@@ -84,7 +85,7 @@ void list_legal_moves() {
             print_msg(true, "   %2d. %c%d%c%c%d%c ", i, text[0], square_rank[m.from], m.captured ? 'x' : '-', text[2],
                       square_rank[m.to], text[4] ? text[4] : ' ');
             const int v = evaluate();
-            print_msg(true, "%5.2f\n", (active_color == WHITE ? v : -v) / 100.0);
+            print_msg(true, "%5.2f\n", (pos.active_color == WHITE ? v : -v) / 100.0);
         }
         unmake_move(m);
     }
@@ -96,9 +97,9 @@ void list_legal_moves() {
 
 void print_hash_history() {
     print_msg(true, "\n   History of hash values for all positions :\n\n");
-    for (int i = 0; i <= game_ply; ++i)
+    for (int i = 0; i <= pos.game_ply; ++i)
         print_msg(true, "   h_position_history[%2d] %16llx\n", i,
-                  static_cast<unsigned long long>(h_position_history[i]));
+                  static_cast<unsigned long long>(pos.h_position_history[i]));
 }
 
 void print_limits() {
@@ -124,7 +125,9 @@ void print_limits() {
 
 bool debug_command(const char* line) {
     auto is = [line](const char* word) { return std::strcmp(line, word) == 0; };
-    if (is("C")) {
+    if (is("bookmoves")) {
+        list_book_moves();
+    } else if (is("C")) {
         use_captured = !use_captured;
     } else if (is("H")) {
         use_history = !use_history;

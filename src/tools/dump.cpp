@@ -37,7 +37,7 @@ void write_move(FILE* f, const Move& m) {
 char switch_letter(bool on, char upper) { return on ? upper : static_cast<char>(upper - 'A' + 'a'); }
 
 void write_globals(FILE* f) {
-    std::fprintf(f, "  active_color       :  %d - ", active_color);
+    std::fprintf(f, "  active_color       :  %d - ", pos.active_color);
     std::fprintf(f, "computer_color     :  %d\n", computer_color);
     std::fprintf(f, "  base_time (en s)   :  %d - ", time_plan.base_time / 1000);
     std::fprintf(f, "time_for_move (en s)  %d\n", time_plan.time_for_move / 1000);
@@ -49,21 +49,23 @@ void write_globals(FILE* f) {
     std::fprintf(f, "search algorithms  : %c %c %c %c %c\n", switch_letter(use_captured, 'C'),
                  switch_letter(use_history, 'H'), switch_letter(use_killers, 'K'), switch_letter(use_null_move, 'N'),
                  switch_letter(use_pv, 'P'));
-    const int ep = ep_square[game_ply];
+    const int ep = pos.ep_square[pos.game_ply];
     if (ep != 0)
         std::fprintf(f, "  ep_square          : %c%d - ", file_letter(ep), square_rank[ep]);
     else
         std::fprintf(f, "  ep_square          : .. - ");
-    std::fprintf(f, "castle_status[%2d]  : %2x - ", game_ply, static_cast<unsigned>(castle_status[game_ply]));
-    std::fprintf(f, "king position (w/b): %c%d/%c%d\n", file_letter(king_square[WHITE]), square_rank[king_square[WHITE]],
-                 file_letter(king_square[BLACK]), square_rank[king_square[BLACK]]);
+    std::fprintf(f, "castle_status[%2d]  : %2x - ", pos.game_ply,
+                 static_cast<unsigned>(pos.castle_status[pos.game_ply]));
+    std::fprintf(f, "king position (w/b): %c%d/%c%d\n", file_letter(pos.king_square[WHITE]),
+                 square_rank[pos.king_square[WHITE]], file_letter(pos.king_square[BLACK]),
+                 square_rank[pos.king_square[BLACK]]);
     // In Chess960 the castling bits need the squares of their rooks: short
     // and long for white, then for black, ".." for a right that is gone.
     if (chess960) {
         char rooks[4][3];
         for (int i = 0; i < 4; ++i) {
             const int s = castle_rook_square[i];
-            const bool right = (castle_status[game_ply] >> i & 1) != 0;
+            const bool right = (pos.castle_status[pos.game_ply] >> i & 1) != 0;
             rooks[i][0] = right ? file_letter(s) : '.';
             rooks[i][1] = right ? static_cast<char>('0' + square_rank[s]) : '.';
             rooks[i][2] = '\0';
@@ -71,38 +73,39 @@ void write_globals(FILE* f) {
         std::fprintf(f, "  chess960           :  1 - castling rooks (w/b): %s %s/%s %s\n", rooks[0], rooks[1],
                      rooks[2], rooks[3]);
     }
-    std::fprintf(f, "  game_ply           : %2d - ", game_ply);
-    std::fprintf(f, "fullmove           : %2d - ", fullmove);
-    std::fprintf(f, "halfmove           : %2d\n", halfmove);
-    std::fprintf(f, "  iterative_depth    : %2d - ", iterative_depth);
-    std::fprintf(f, "search_ply         : %2d - ", search_ply);
-    std::fprintf(f, "nodes              : %llu\n", static_cast<unsigned long long>(nodes));
-    std::fprintf(f, "  piece_count        : %2d - ", piece_count);
-    std::fprintf(f, "start_piece_count  : %2d - ", start_piece_count);
-    std::fprintf(f, "pieces_number (w/b): %d/%d\n", pieces_number[WHITE], pieces_number[BLACK]);
-    std::fprintf(f, "  repeats            :  %d - ", repeats);
+    std::fprintf(f, "  game_ply           : %2d - ", pos.game_ply);
+    std::fprintf(f, "fullmove           : %2d - ", pos.fullmove);
+    std::fprintf(f, "halfmove           : %2d\n", pos.halfmove);
+    std::fprintf(f, "  iterative_depth    : %2d - ", search.iterative_depth);
+    std::fprintf(f, "search_ply         : %2d - ", pos.search_ply);
+    std::fprintf(f, "nodes              : %llu\n", static_cast<unsigned long long>(search_nodes()));
+    std::fprintf(f, "  piece_count        : %2d - ", pos.piece_count);
+    std::fprintf(f, "start_piece_count  : %2d - ", pos.start_piece_count);
+    std::fprintf(f, "pieces_number (w/b): %d/%d\n", pos.pieces_number[WHITE], pos.pieces_number[BLACK]);
+    std::fprintf(f, "  repeats            :  %d - ", pos.repeats);
     std::fprintf(f, "result             :  %d\n", result);
     std::fprintf(f, "  start_position     : %s\n", start_position);
-    std::fprintf(f, "  h_position         : %16llx       - ", static_cast<unsigned long long>(h_position));
-    std::fprintf(f, "tt_address         : %llu/%llu\n", static_cast<unsigned long long>(tt_address),
+    std::fprintf(f, "  h_position         : %16llx       - ", static_cast<unsigned long long>(pos.h_position));
+    std::fprintf(f, "tt_address         : %llu/%llu\n", static_cast<unsigned long long>(filled_slots()),
                  static_cast<unsigned long long>(tt_entries));
 }
 
 void write_pieces_table(FILE* f) {
     std::fprintf(f, "* Content of pieces table :\n");
-    const int rows = pieces_number[WHITE] > pieces_number[BLACK] ? pieces_number[WHITE] : pieces_number[BLACK];
+    const int rows =
+        pos.pieces_number[WHITE] > pos.pieces_number[BLACK] ? pos.pieces_number[WHITE] : pos.pieces_number[BLACK];
     for (int k = 1; k <= rows; ++k) {
-        if (k <= pieces_number[WHITE]) {
-            const int s = pieces[WHITE][k];
+        if (k <= pos.pieces_number[WHITE]) {
+            const int s = pos.pieces[WHITE][k];
             std::fprintf(f, "  pieces[WHITE][%2d] %c%d - address %8x - ", k, file_letter(s), square_rank[s],
-                         entry_name(&pieces[WHITE][k]));
+                         entry_name(&pos.pieces[WHITE][k]));
         } else {
             std::fprintf(f, "%42s- ", "");
         }
-        if (k <= pieces_number[BLACK]) {
-            const int s = pieces[BLACK][k];
+        if (k <= pos.pieces_number[BLACK]) {
+            const int s = pos.pieces[BLACK][k];
             std::fprintf(f, "pieces[BLACK][%2d] %c%d - address %8x\n", k, file_letter(s), square_rank[s],
-                         entry_name(&pieces[BLACK][k]));
+                         entry_name(&pos.pieces[BLACK][k]));
         } else {
             std::fprintf(f, "\n");
         }
@@ -114,9 +117,9 @@ void write_board_table(FILE* f) {
     for (int rank = 1; rank <= 8; ++rank)
         for (int file = 1; file <= 8; ++file) {
             const int s = square_of(file, rank);
-            if (board[s] == EMPTY || board[s] == OFF_BOARD) continue;
-            std::fprintf(f, "  board[%c%d] %2d pieces_ptr %x moved[%2d] %2d\n", file_letter(s), rank, board[s],
-                         entry_name(pieces_ptr[s]), s, moved[s]);
+            if (pos.board[s] == EMPTY || pos.board[s] == OFF_BOARD) continue;
+            std::fprintf(f, "  board[%c%d] %2d pieces_ptr %x moved[%2d] %2d\n", file_letter(s), rank, pos.board[s],
+                         entry_name(pos.pieces_ptr[s]), s, pos.moved[s]);
         }
 }
 
@@ -135,16 +138,17 @@ void write_dump(const char* caption) {
     std::fprintf(f, "* Current position :");
     display_board(f);
     std::fprintf(f, "* Game moves     : ");
-    for (int i = 0; i < game_ply; ++i) write_move(f, game_moves[i]);
+    for (int i = 0; i < pos.game_ply; ++i) write_move(f, pos.game_moves[i]);
     std::fprintf(f, "\n* Moves of PV[1] : ");
-    for (int k = 1; k < pv_length[1] && k < MAX_SEARCH_PLY; ++k) write_move(f, PV[1][k]);
+    for (int k = 1; k < search.pv_length[1] && k < MAX_SEARCH_PLY; ++k) write_move(f, search.PV[1][k]);
     std::fprintf(f, "\n* Global data values :\n");
     write_globals(f);
     write_pieces_table(f);
     write_board_table(f);
     std::fprintf(f, "* History of hash positions :\n");
-    for (int i = 0; i <= game_ply; ++i)
-        std::fprintf(f, "  h_position_history[%2d] : %16llx\n", i, static_cast<unsigned long long>(h_position_history[i]));
+    for (int i = 0; i <= pos.game_ply; ++i)
+        std::fprintf(f, "  h_position_history[%2d] : %16llx\n", i,
+                     static_cast<unsigned long long>(pos.h_position_history[i]));
     // A failed write leaves the stream's error indicator set: one test
     // before the close covers the whole block.
     const bool write_failed = std::ferror(f) != 0;
@@ -160,10 +164,10 @@ void write_dump(const char* caption) {
 
 void check_piece_lists(const char* label) {
     for (int c : {BLACK, WHITE})
-        for (int k = 1; k <= pieces_number[c]; ++k) {
-            const int s = pieces[c][k];
+        for (int k = 1; k <= pos.pieces_number[c]; ++k) {
+            const int s = pos.pieces[c][k];
             if (s == 0) continue;
-            const int p = board[s];
+            const int p = pos.board[s];
             if (p == EMPTY || p == OFF_BOARD || color_of(p) != c) {
                 print_msg(true, "   ERROR between board and pieces table.");
                 write_dump(label);

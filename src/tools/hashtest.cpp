@@ -30,11 +30,12 @@ using Signature = std::array<uint32_t, 9>;
 
 Signature signature_of_position() {
     Signature sig{};
-    sig[0] = static_cast<uint32_t>(active_color * 256 + (castle_status[game_ply] & 15) * 16 + ep_square[game_ply]);
+    sig[0] = static_cast<uint32_t>(pos.active_color * 256 + (pos.castle_status[pos.game_ply] & 15) * 16 +
+                                   pos.ep_square[pos.game_ply]);
     for (int rank = 1; rank <= 8; ++rank) {
         uint32_t word = 0;
         for (int file = 1; file <= 8; ++file)
-            word |= static_cast<uint32_t>(board[square_of(file, rank)] & 15) << (4 * (8 - file));
+            word |= static_cast<uint32_t>(pos.board[square_of(file, rank)] & 15) << (4 * (8 - file));
         sig[static_cast<size_t>(rank)] = word;
     }
     return sig;
@@ -70,19 +71,18 @@ struct HashTestRun {
 };
 
 void error_block(HashTestRun& run, const char* what, const char* token, const char* line, bool newline) {
-    std::fprintf(run.out, "\n   ERROR : %s (Game %d, %d, %s)\n", what, run.games, game_ply + 1, token);
+    std::fprintf(run.out, "\n   ERROR : %s (Game %d, %d, %s)\n", what, run.games, pos.game_ply + 1, token);
     std::fprintf(run.out, "%s%s\n", line, newline ? "\n" : "");
 }
 
 void test_game(HashTestRun& run, const char* line, bool newline) {
     new_game();
     run.signatures[0] = signature_of_position();
-    size_t pos = 0;
+    size_t at = 0;
     char token[16];
     size_t length = 0;
-    while (next_word(line, &pos, token, sizeof token, &length) &&
-           std::isalpha(static_cast<unsigned char>(token[0]))) {
-        if (game_ply + 1 >= SIGNATURE_PLIES) {
+    while (next_word(line, &at, token, sizeof token, &length) && std::isalpha(static_cast<unsigned char>(token[0]))) {
+        if (pos.game_ply + 1 >= SIGNATURE_PLIES) {
             error_block(run, "Game too long.", token, line, newline);
             return;
         }
@@ -91,13 +91,13 @@ void test_game(HashTestRun& run, const char* line, bool newline) {
             return;
         }
         const Signature now = signature_of_position();
-        run.signatures[game_ply] = now;
-        for (int i = 0; i < game_ply; ++i) {
-            if (h_position_history[i] != h_position || run.signatures[i] == now) continue;
+        run.signatures[pos.game_ply] = now;
+        for (int i = 0; i < pos.game_ply; ++i) {
+            if (pos.h_position_history[i] != pos.h_position || run.signatures[i] == now) continue;
             ++run.collisions;
             std::fprintf(run.out, "game %4d : %s%s", run.games, line, newline ? "\n" : "");
-            write_signature_line(run.out, i, h_position_history[i], run.signatures[i]);
-            write_signature_line(run.out, game_ply, h_position, now);
+            write_signature_line(run.out, i, pos.h_position_history[i], run.signatures[i]);
+            write_signature_line(run.out, pos.game_ply, pos.h_position, now);
             std::fprintf(run.out, "\n");
         }
     }

@@ -83,8 +83,8 @@ void perft_tree(FILE* file, int depth, uint64_t& counter, uint64_t step) {
     }
     MoveList list;
     const int n = generate_moves(list, false);
-    const int c = active_color;
-    const bool in_check = is_attacked(king_square[c], c ^ 1);
+    const int c = pos.active_color;
+    const bool in_check = is_attacked(pos.king_square[c], c ^ 1);
     for (int i = 1; i <= n; ++i) {
         const Move& m = list[i];
         make_move(m);
@@ -92,9 +92,9 @@ void perft_tree(FILE* file, int depth, uint64_t& counter, uint64_t step) {
             add_to_counter(counter, 1, step);
             if (file) write_tree_line(file, depth, m);
             // Each level keeps its own saved fifty-move counter.
-            ++search_ply;
+            ++pos.search_ply;
             perft_tree(file, depth - 1, counter, step);
-            --search_ply;
+            --pos.search_ply;
         }
         unmake_move(m);
     }
@@ -155,8 +155,8 @@ void test_command(const char* line) {
         for (int rep = 0; rep < n * 1000000; ++rep) {
             MoveList list;
             const int count = generate_moves(list, false);
-            const int c = active_color;
-            const bool in_check = is_attacked(king_square[c], c ^ 1);
+            const int c = pos.active_color;
+            const bool in_check = is_attacked(pos.king_square[c], c ^ 1);
             for (int i = 1; i <= count; ++i) {
                 make_move(list[i]);
                 if (move_keeps_king_safe(list[i], in_check)) ++counter;

@@ -17,12 +17,6 @@
 
 namespace {
 
-// The converter's errors about its files: the program name, then the path.
-// The output messages speak of the LAN games file also when it is a book.
-constexpr const char* CANT_OPEN_PGN = "\n   ERROR : %s can't open the pgn games file !\n           (%s)\n";
-constexpr const char* CANT_OPEN_OUTPUT = "\n   ERROR : %s can't open the output lan games file !\n           (%s)\n";
-constexpr const char* CANT_WRITE_OUTPUT = "\n   ERROR : %s can't write the output lan games file !\n           (%s)\n";
-
 constexpr size_t TOKEN_SIZE = 64;
 
 // The filtered text of the game being read.
@@ -60,13 +54,16 @@ struct GameText {
         text[length] = '\0';
     }
     // True when a result marker ended the game (the marker is removed).
-    bool take_result() {
+    bool take_result(GameResult& result) {
         if (length < 8) return false;
         size_t cut = 0;
-        if (ends_with("1-0") || ends_with("0-1"))
+        if (ends_with("1-0") || ends_with("0-1")) {
             cut = 4;
-        else if (ends_with("1/2-1/2"))
+            result = ends_with("1-0") ? GameResult::WHITE_WINS : GameResult::BLACK_WINS;
+        } else if (ends_with("1/2-1/2")) {
             cut = 8;
+            result = GameResult::DRAW;
+        }
         if (cut == 0) return false;
         length -= cut;
         text[length] = '\0';
@@ -77,7 +74,6 @@ struct GameText {
 struct Conversion {
     FILE* out;
     int max_ply;
-    int games = 0;
     int rejected = 0;
     int written = 0;  // lines known to be in the file
     char line[GAME_TEXT_SIZE];
@@ -92,14 +88,8 @@ bool write_line(Conversion& c) {
 }
 
 // False when the line could not be written.
-bool end_of_game(Conversion& c, GameText& g) {
-    ++c.games;
-    if (c.games % 100 == 0) {
-        std::fputc('.', stdout);
-        if (c.games % 5000 == 0) std::fputs("\n   ", stdout);
-    }
-    const bool accepted = !g.overflow && g.length > 10 && convert_game(g.text, c.max_ply, c.line, sizeof c.line);
-    g.clear();
+bool end_of_game(Conversion& c, const char* text) {
+    const bool accepted = text && convert_game(text, c.max_ply, c.line, sizeof c.line);
     if (!accepted) {
         ++c.rejected;
         return true;
@@ -114,7 +104,7 @@ struct Filter {
     int depth = 0;
     bool in_annotation = false;
 
-    bool feed(int ch, GameText& g) {
+    bool feed(int ch, GameText& g, GameResult& result) {
         if (ch == '{' || ch == '(' || ch == '[') {
             ++depth;
             return false;
@@ -142,7 +132,7 @@ struct Filter {
         }
         g.append(static_cast<char>(ch));
         if (ch == '.' && g.ends_with("...")) g.drop_black_move_number();
-        return g.take_result();
+        return g.take_result(result);
     }
 };
 
@@ -159,35 +149,72 @@ bool read_san_move(const char* token, Move& out) {
     return true;
 }
 
-bool convert_game(const char* text, int max_ply, char* line, size_t line_size) {
+bool replay_game(const char* text, int max_ply, const std::function<bool(const Move&)>& each_move) {
     new_game();
-    line[0] = '\0';
-    size_t used = 0;
-    size_t pos = 0;
+    size_t at = 0;
     char token[TOKEN_SIZE];
-    next_word(text, &pos, token, sizeof token);  // the first token, normally "1."
+    next_word(text, &at, token, sizeof token);  // the first token, normally "1."
     int plies = 0;
-    while (plies < max_ply && next_word(text, &pos, token, sizeof token)) {
+    while (plies < max_ply && next_word(text, &at, token, sizeof token)) {
         const size_t length = std::strlen(token);
         if (length > 0 && token[length - 1] == '.') continue;
         Move m;
-        if (game_ply >= MAX_GAME_PLY || !read_san_move(token, m)) {
+        if (pos.game_ply >= MAX_GAME_PLY || !read_san_move(token, m)) {
             new_game();
             return false;
         }
-        char move_text[6];
-        move_to_text(m, move_text);
-        const size_t n = std::strlen(move_text);
-        if (used + n + 2 > line_size) break;
-        std::memcpy(line + used, move_text, n);
-        line[used + n] = ' ';
-        used += n + 1;
-        line[used] = '\0';
+        if (!each_move(m)) break;
         make_move(m);
         ++plies;
     }
     new_game();
     return true;
+}
+
+bool convert_game(const char* text, int max_ply, char* line, size_t line_size) {
+    line[0] = '\0';
+    size_t used = 0;
+    return replay_game(text, max_ply, [&](const Move& m) {
+        char move_text[6];
+        move_to_text(m, move_text);
+        const size_t n = std::strlen(move_text);
+        if (used + n + 2 > line_size) return false;
+        std::memcpy(line + used, move_text, n);
+        line[used + n] = ' ';
+        used += n + 1;
+        line[used] = '\0';
+        return true;
+    });
+}
+
+void read_pgn_games(FILE* in, const std::function<bool(const char* text, GameResult result)>& game) {
+    static GameText g;
+    g.clear();
+    Filter filter;
+    int games = 0;
+    GameResult result = GameResult::DRAW;
+    int ch;
+    while ((ch = std::fgetc(in)) != EOF) {
+        if (ch == '\r') {
+            // CR LF is a line end, whatever platform wrote the file.
+            const int next = std::fgetc(in);
+            if (next == '\n') {
+                ch = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, in);
+            }
+        }
+        if (!filter.feed(ch, g, result)) continue;
+        ++games;
+        if (games % 100 == 0) {
+            std::fputc('.', stdout);
+            if (games % 5000 == 0) std::fputs("\n   ", stdout);
+        }
+        const bool readable = !g.overflow && g.length > 10;
+        const bool go_on = game(readable ? g.text : nullptr, result);
+        g.clear();
+        if (!go_on) return;
+    }
 }
 
 void convert_pgn_games(const char* output_path, int max_ply) {
@@ -215,28 +242,15 @@ void convert_pgn_games(const char* output_path, int max_ply) {
     static Conversion c;
     c.out = out;
     c.max_ply = max_ply;
-    c.games = 0;
     c.rejected = 0;
     c.written = 0;
-    static GameText g;
-    g.clear();
-    Filter filter;
     // A full disk stays full: the first line that cannot be written ends
     // the conversion.
     bool writing = true;
-    int ch;
-    while (writing && (ch = std::fgetc(in)) != EOF) {
-        if (ch == '\r') {
-            // CR LF is a line end, whatever platform wrote the file.
-            const int next = std::fgetc(in);
-            if (next == '\n') {
-                ch = '\n';
-            } else if (next != EOF) {
-                std::ungetc(next, in);
-            }
-        }
-        if (filter.feed(ch, g)) writing = end_of_game(c, g);
-    }
+    read_pgn_games(in, [&](const char* text, GameResult) {
+        writing = end_of_game(c, text);
+        return writing;
+    });
     new_game();
     std::fclose(in);
     const bool closed = std::fclose(out) == 0;

@@ -47,8 +47,8 @@ const char* result_text() {
         default: break;
     }
     if (has_legal_move()) return "*";
-    if (!is_attacked(king_square[active_color], active_color ^ 1)) return "1/2-1/2";
-    return active_color == WHITE ? "0-1" : "1-0";
+    if (!is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1)) return "1/2-1/2";
+    return pos.active_color == WHITE ? "0-1" : "1-0";
 }
 
 // The day the game is saved, "YYYY.MM.DD" ("????.??.??" when the calendar
@@ -82,10 +82,10 @@ std::string tag_roster(const char* result_tag, const char* fen) {
 
 // The whole game text. A move number stays on the line of its move.
 std::string game_text(const char* result_tag) {
-    const int plies = game_ply;
+    const int plies = pos.game_ply;
     static Move played[HISTORY_SIZE];
-    std::copy(game_moves, game_moves + plies, played);
-    while (game_ply > 0) {
+    std::copy(pos.game_moves, pos.game_moves + plies, played);
+    while (pos.game_ply > 0) {
         undo_game_move();
         build_piece_lists();
     }
@@ -102,10 +102,10 @@ std::string game_text(const char* result_tag) {
         char san[SAN_SIZE];
         move_to_san(m, san);
         std::string number;
-        if (active_color == WHITE)
-            number = std::to_string(fullmove) + ". ";
+        if (pos.active_color == WHITE)
+            number = std::to_string(pos.fullmove) + ". ";
         else if (i == 0)
-            number = std::to_string(fullmove) + "... ";
+            number = std::to_string(pos.fullmove) + "... ";
         moves.add(number + san);
         make_move(m);
         build_piece_lists();
@@ -127,11 +127,11 @@ void save_game(const char* argument) {
         print_msg(true, NO_GAMES_FILE, PROGRAM_NAME);
         return;
     }
-    if (game_ply == 0) {
+    if (pos.game_ply == 0) {
         print_msg(true, "%s", NO_MOVE_TO_SAVE);
         return;
     }
-    if (off_board_bits != 0) {
+    if (pos.off_board_bits != 0) {
         print_msg(true, OFF_BOARD_GAME, PROGRAM_NAME);
         return;
     }

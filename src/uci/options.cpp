@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "book/polyglot.h"
 #include "frontend/config.h"
+#include "frontend/files.h"
 #include "frontend/input.h"
 #include "frontend/output.h"
 #include "frontend/quit.h"
@@ -16,6 +18,7 @@
 bool ponder_option = false;
 int multi_pv = 1;
 int move_overhead = 0;
+bool best_book_move = false;
 
 namespace {
 
@@ -63,6 +66,18 @@ void set_limit_strength(int on) {
     if ((on != 0) != strength_limited()) limit_strength(on != 0);
 }
 
+// "BookFile": a Polyglot book in place of the text books, once it is found
+// usable; empty, the text books.
+void set_book_file(const char* path) {
+    char reason[PATH_SIZE + 128];
+    uint64_t entries = 0;
+    if (path[0] != '\0' && !check_book_file(path, reason, sizeof reason, entries)) {
+        print_msg(true, "info string ERROR : %s\n", reason);
+        return;
+    }
+    copy_text(book_file, TEXT_SETTING_SIZE, path);
+}
+
 // In the order the answer to "uci" prints them.
 const UciOption OPTIONS[] = {
     {.name = "Hash", .type = OptionType::SPIN, .min = 4, .max = 1024, .declared = with_table,
@@ -86,6 +101,10 @@ const UciOption OPTIONS[] = {
      .current = uci_elo_shown, .set = set_uci_elo},
     {.name = "Move Overhead", .type = OptionType::SPIN, .min = 0, .max = MOVE_OVERHEAD_MAX,
      .current = [] { return move_overhead; }, .set = [](int n) { move_overhead = clamp(n, 0, MOVE_OVERHEAD_MAX); }},
+    {.name = "BookFile", .type = OptionType::STRING, .text = [] { return static_cast<const char*>(book_file); },
+     .set_text = set_book_file},
+    {.name = "BestBookMove", .type = OptionType::CHECK, .current = [] { return int{best_book_move}; },
+     .set = [](int on) { best_book_move = on != 0; }},
 };
 
 bool offered(const UciOption& option) { return !option.declared || option.declared(); }

@@ -14,6 +14,9 @@ extern int multi_pv;
 // the engine, taken off the engine's clock before every plan and bound.
 constexpr int MOVE_OVERHEAD_MAX = 5000;
 extern int move_overhead;
+// "BestBookMove": a Polyglot book's heaviest move always, instead of a
+// move drawn by weight.
+extern bool best_book_move;
 
 // The "option name ..." lines of the answer to "uci", in the table's order,
 // each with the value in force as its default.

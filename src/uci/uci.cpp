@@ -42,18 +42,18 @@ void uci_identify() {
 
 // Plays the moves listed after "moves"; any bad token ends the program.
 void play_listed_moves(const char* list) {
-    size_t pos = 0;
+    size_t at = 0;
     size_t length = 0;
     char token[MOVE_TOKEN_SIZE];
-    while (next_word(list, &pos, token, sizeof token, &length)) {
-        const char* start = list + pos - length;
+    while (next_word(list, &at, token, sizeof token, &length)) {
+        const char* start = list + at - length;
         int code = 0;
         if (length >= MOVE_TOKEN_SIZE || !parse_move(token, code)) {
             print_msg(true, "info string ERROR : This is not a possible move (%.*s).\n", static_cast<int>(length),
                       start);
             quit_program(1);
         }
-        if (game_ply >= MAX_GAME_PLY) {
+        if (pos.game_ply >= MAX_GAME_PLY) {
             print_msg(true, "info string ERROR : The move %s can't be played, the game is too long.\n", token);
             quit_program(1);
         }
@@ -197,7 +197,7 @@ void uci_go(const char* line) {
     SearchLimits limits;
     if (!read_go(line, limits)) return;
     search_limits = limits;
-    computer_color = active_color;
+    computer_color = pos.active_color;
     computer_plays();
     search_limits = SearchLimits{};
 }

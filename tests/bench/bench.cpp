@@ -24,7 +24,7 @@ void bench_tree(int depth) {
 
 void bench_generator_test() {
     read_fen(BENCH_START_FEN);
-    search_ply = 0;
+    pos.search_ply = 0;
     std::printf("test 1 (start position):");
     test_command("test 1");
 }

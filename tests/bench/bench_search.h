@@ -58,20 +58,20 @@ inline void bench_setup(int table_mb = 64) {
 // last one, the clock never stops the search, so the count is reproducible.
 inline uint64_t bench_search(const char* fen, int depth) {
     read_fen(fen);
-    search_ply = 0;
+    pos.search_ply = 0;
     last_score = 0;
     min_iterative_depth = max_iterative_depth = depth;
     tt_clear();
     time_plan.start_time = read_clock();
     Move best;
     think(best);
-    return nodes;
+    return search.nodes;
 }
 
 // The legal moves of every level of a perft walk, as the "tree" command counts them.
 inline uint64_t bench_perft(const char* fen, int depth) {
     read_fen(fen);
-    search_ply = 0;
+    pos.search_ply = 0;
     uint64_t counter = 0;
     perft_tree(nullptr, depth, counter, uint64_t{1} << 57);  // a step never reached: no progress dots
     return counter;

@@ -66,7 +66,9 @@ inline const std::string ENGINE_OPTIONS =
     "option name UCI_Chess960 type check default false\n"
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1500 min 600 max 1900\n"
-    "option name Move Overhead type spin default 0 min 0 max 5000\n";
+    "option name Move Overhead type spin default 0 min 0 max 5000\n"
+    "option name BookFile type string default <empty>\n"
+    "option name BestBookMove type check default false\n";
 
 // The reply to "uci" sent at the console's prompt, with the table in use:
 // the prompt's line is ended first, so that "id name" starts a line.

@@ -33,6 +33,15 @@ bool referee_play_xboard(const std::string& text) {
     return true;
 }
 
+std::string referee_san_text(const std::string& san) {
+    SanMove read;
+    MoveList found;
+    if (!read_san(san.c_str(), SanText::LINE, read) || san_matches(read, found) != 1) return "";
+    char text[6];
+    move_to_text(found[1], text);
+    return text;
+}
+
 std::vector<std::string> referee_legal_moves() {
     MoveList list;
     const int n = generate_moves(list, false);
@@ -49,11 +58,11 @@ std::vector<std::string> referee_legal_moves() {
     return moves;
 }
 
-bool referee_in_check() { return is_attacked(king_square[active_color], active_color ^ 1); }
+bool referee_in_check() { return is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1); }
 
-bool referee_game_over() { return referee_legal_moves().empty() || is_repetition() || halfmove >= 100; }
+bool referee_game_over() { return referee_legal_moves().empty() || is_repetition() || pos.halfmove >= 100; }
 
-bool referee_white_to_move() { return active_color == WHITE; }
+bool referee_white_to_move() { return pos.active_color == WHITE; }
 
 bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move) {
     referee_start(fen);

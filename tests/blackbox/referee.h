@@ -16,6 +16,9 @@ bool referee_play(const std::string& text);
 // O-O-O (with a check or mate sign) for the castlings, as polyglot writes
 // those of Chess960. False when it is not legal here.
 bool referee_play_xboard(const std::string& text);
+// The coordinate text of the legal move that a SAN text names (Nbd2, exd5,
+// O-O, e8=Q+), or an empty text when no single legal move fits.
+std::string referee_san_text(const std::string& san);
 // The move is legal after the moves played from the FEN (each legal too).
 bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move);
 // The legal moves of the side to move, as coordinate text.

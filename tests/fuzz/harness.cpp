@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/book.h"
+#include "book/polyglot.h"
 #include "eval/eval.h"
 #include "eval/piece_square.h"
 #include "frontend/board_display.h"
@@ -28,6 +29,7 @@
 #include "tools/hashtest.h"
 #include "tools/pgn.h"
 #include "uci/new_game.h"
+#include "uci/options.h"
 #include "uci/timeman.h"
 #include "uci/uci.h"
 
@@ -129,7 +131,9 @@ void reset_engine() {
     uci_mode = false;
     wtime = btime = winc = binc = 0;
     search_limits = SearchLimits{};
-    search_ply = 0;
+    pos.search_ply = 0;
+    book_file[0] = '\0';
+    best_book_move = false;
     new_game();
     std::remove("log/dump_file.txt");
     std::remove("log/games_played.pgn");
@@ -139,37 +143,39 @@ void reset_engine() {
 bool model_is_consistent() {
     int listed = 0;
     for (int c : {BLACK, WHITE}) {
-        if (pieces_number[c] < 0 || pieces_number[c] > MAX_LIST_PIECES) return false;
+        if (pos.pieces_number[c] < 0 || pos.pieces_number[c] > MAX_LIST_PIECES) return false;
         int piece_square = 0;
-        for (int k = 1; k <= pieces_number[c]; ++k) {
-            const int s = pieces[c][k];
+        for (int k = 1; k <= pos.pieces_number[c]; ++k) {
+            const int s = pos.pieces[c][k];
             if (s == 0) continue;
             if (s < 21 || s > 98) return false;
-            const int p = board[s];
-            if (p == EMPTY || p == OFF_BOARD || color_of(p) != c || pieces_ptr[s] != &pieces[c][k]) return false;
+            const int p = pos.board[s];
+            if (p == EMPTY || p == OFF_BOARD || color_of(p) != c || pos.pieces_ptr[s] != &pos.pieces[c][k])
+                return false;
             ++listed;
             piece_square += piece_square_value[p][s];
         }
         // The state make_move and unmake_move keep alongside the lists.
-        if (piece_square != piece_square_sum[c]) return false;
+        if (piece_square != pos.piece_square_sum[c]) return false;
         for (int type = PAWN; type <= KING; ++type) {
             uint64_t bits = 0;
-            for (int k = 1; k <= pieces_number[c]; ++k)
-                if (pieces[c][k] != 0 && board[pieces[c][k]] == make_piece(c, type)) bits |= square_bit[pieces[c][k]];
-            if (bits != piece_bits[make_piece(c, type)]) return false;
+            for (int k = 1; k <= pos.pieces_number[c]; ++k)
+                if (pos.pieces[c][k] != 0 && pos.board[pos.pieces[c][k]] == make_piece(c, type))
+                    bits |= square_bit[pos.pieces[c][k]];
+            if (bits != pos.piece_bits[make_piece(c, type)]) return false;
         }
     }
     int on_board = 0;
     for (int rank = 1; rank <= 8; ++rank)
         for (int file = 1; file <= 8; ++file) {
-            const int p = board[square_of(file, rank)];
+            const int p = pos.board[square_of(file, rank)];
             if (p != EMPTY && p != OFF_BOARD) ++on_board;
         }
     if (listed != on_board) return false;
     for (int c : {BLACK, WHITE})
-        if (board[king_square[c]] != make_piece(c, KING)) return false;
-    if (game_ply < 0 || game_ply > MAX_GAME_PLY) return false;
-    return hash_position() == h_position;
+        if (pos.board[pos.king_square[c]] != make_piece(c, KING)) return false;
+    if (pos.game_ply < 0 || pos.game_ply > MAX_GAME_PLY) return false;
+    return hash_position() == pos.h_position;
 }
 
 // Every legal move to two plies, each taken back to the same position.
@@ -178,31 +184,31 @@ bool walk_moves(int depth) {
     MoveList list;
     const int n = generate_moves(list, false);
     if (n < 0 || n >= MAX_MOVES) return false;
-    const uint64_t h = h_position;
+    const uint64_t h = pos.h_position;
     int saved_board[120];
-    std::memcpy(saved_board, board, sizeof board);
+    std::memcpy(saved_board, pos.board, sizeof pos.board);
     for (int i = 1; i <= n; ++i) {
         make_move(list[i]);
-        if (hash_position() != h_position) return false;
+        if (hash_position() != pos.h_position) return false;
         if (move_is_legal(list[i])) {
             evaluate();
-            ++search_ply;
+            ++pos.search_ply;
             const bool ok = walk_moves(depth - 1);
-            --search_ply;
+            --pos.search_ply;
             if (!ok) return false;
         }
         unmake_move(list[i]);
-        if (h_position != h || std::memcmp(saved_board, board, sizeof board) != 0) return false;
+        if (pos.h_position != h || std::memcmp(saved_board, pos.board, sizeof pos.board) != 0) return false;
     }
     return true;
 }
 
 int captures_for(int side) {
-    const int saved = active_color;
-    active_color = side;
+    const int saved = pos.active_color;
+    pos.active_color = side;
     MoveList list;
     const int n = generate_moves(list, true);
-    active_color = saved;
+    pos.active_color = saved;
     return n;
 }
 
@@ -217,12 +223,13 @@ void play_text_moves(const char* const* moves, int count) {
 
 // Lines the harness does not run: the generator benchmark (millions of
 // iterations by design), deep perft trees, tables above 16 MB, the hint's
-// second of search, and games saved or annotated to a path of the input's
-// choosing, which could lie anywhere ("savegame" alone saves into the work
-// directory).
+// second of search, and games, books and annotated games saved to a path of
+// the input's choosing, which could lie anywhere ("savegame" alone saves
+// into the work directory).
 bool too_slow(const char* line) {
     if (starts_with(line, "test")) return true;
     if (starts_with(line, "savegame ")) return true;
+    if (starts_with(line, "makebin ")) return true;
     if (std::strcmp(line, "hint") == 0 || starts_with(line, "annotate")) return true;
     if (starts_with(line, "tree") && std::strlen(line) > 7 && parse_int(line + 7) > 2) return true;
     if (starts_with(line, "setoption") && std::strstr(line, "Hash")) {
@@ -238,24 +245,24 @@ int fuzz_lines(const uint8_t* data, size_t size) {
     ensure_init();
     Silence quiet;
     reset_engine();
-    size_t pos = 0;
-    for (size_t lines = 0; pos < size && lines < MAX_LINES; ++lines) {
+    size_t at = 0;
+    for (size_t lines = 0; at < size && lines < MAX_LINES; ++lines) {
         // As read_input_line stores it: a "position" line up to 8191
         // characters, any other up to 4095, the rest of the line dropped,
         // the line feed and a carriage return before it removed.
-        size_t end = pos;
+        size_t end = at;
         while (end < size && data[end] != '\n') ++end;
         // The line end, which never counts toward the length.
-        const size_t text_end = end < size && end > pos && data[end - 1] == '\r' ? end - 1 : end;
+        const size_t text_end = end < size && end > at && data[end - 1] == '\r' ? end - 1 : end;
         size_t n = 0;
         bool too_long = false;
-        for (; pos < text_end; ++pos) {
+        for (; at < text_end; ++at) {
             if (n + 1 < POSITION_LINE_SIZE)
-                input_line[n++] = static_cast<char>(data[pos]);
+                input_line[n++] = static_cast<char>(data[at]);
             else
                 too_long = true;
         }
-        pos = end + 1;
+        at = end + 1;
         input_line[n] = '\0';
         if (n >= INPUT_LINE_SIZE && std::strncmp(input_line, "position", 8) != 0) {
             input_line[INPUT_LINE_SIZE - 1] = '\0';
@@ -263,7 +270,7 @@ int fuzz_lines(const uint8_t* data, size_t size) {
         }
         input_line_too_long = too_long;
         try {
-            if (computer_color == active_color && !forced_mode && result == 0) computer_plays();
+            if (computer_color == pos.active_color && !forced_mode && result == 0) computer_plays();
             if (!too_slow(input_line)) handle_line(input_line);
         } catch (const QuitCalled&) {
             return 0;  // the program would end here
@@ -298,12 +305,13 @@ int fuzz_fen(const uint8_t* data, size_t size) {
     // The quiescence search does not look at the clock: in a crowd of
     // pieces that can all take each other one ply takes seconds, so such
     // positions are only walked.
-    if (captures_for(active_color) > 10 || captures_for(active_color ^ 1) > 10) return model_is_consistent() ? 0 : 1;
+    if (captures_for(pos.active_color) > 10 || captures_for(pos.active_color ^ 1) > 10)
+        return model_is_consistent() ? 0 : 1;
     max_iterative_depth = 1;
     Move best;
     time_plan.start_time = read_clock();
     think(best);
-    search_ply = 0;
+    pos.search_ply = 0;
     if (best.code != 0) {
         Move check;
         if (!find_legal_move(best.code, check)) return 1;
@@ -336,7 +344,7 @@ int fuzz_pgn(const uint8_t* data, size_t size) {
     // The first byte chooses "pgn" (whole games) or a "makebook" depth.
     const int max_ply = size > 0 && (data[0] & 1) ? 10 + data[0] % 31 : 256;
     convert_pgn_games("games.lan", max_ply);
-    return model_is_consistent() && game_ply == 0 ? 0 : 1;
+    return model_is_consistent() && pos.game_ply == 0 ? 0 : 1;
 }
 
 int fuzz_book(const uint8_t* data, size_t size) {
@@ -357,6 +365,40 @@ int fuzz_book(const uint8_t* data, size_t size) {
     use_book = true;
     Move m;
     if (choose_book_move(m)) {
+        Move check;
+        if (!find_legal_move(m.code, check)) return 1;
+        make_move(check);
+        build_piece_lists();
+    }
+    return model_is_consistent() ? 0 : 1;
+}
+
+int fuzz_bin(const uint8_t* data, size_t size) {
+    ensure_init();
+    Silence quiet;
+    reset_engine();
+    static const char* const game[] = {"e2e4", "d7d5", "e4e5", "f7f5", "g1f3", "b8c6", "f1b5", "g8f6"};
+    const int mode = size > 0 ? data[0] : 0;
+    play_text_moves(game, mode % 9);
+    uci_mode = (mode & 0x80) != 0;
+    best_book_move = (mode & 0x40) != 0;
+    std::string book(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
+    if (mode & 0x20) book.resize(book.size() / POLYGLOT_ENTRY_SIZE * POLYGLOT_ENTRY_SIZE);
+    // Every entry a move of this position: the moves' checks are reached.
+    if (mode & 0x10) {
+        const uint64_t key = polyglot_key();
+        for (size_t at = 0; at + POLYGLOT_ENTRY_SIZE <= book.size(); at += POLYGLOT_ENTRY_SIZE)
+            for (int i = 0; i < 8; ++i) book[at + static_cast<size_t>(i)] = static_cast<char>(key >> (56 - 8 * i));
+    }
+    write_file("book.bin", reinterpret_cast<const uint8_t*>(book.data()), book.size());
+    copy_text(book_file, TEXT_SETTING_SIZE, "book.bin");
+    use_book = true;
+    list_book_moves();
+    Move m;
+    const bool found = choose_polyglot_move(m);
+    copy_text(book_file, TEXT_SETTING_SIZE, "");
+    best_book_move = false;
+    if (found) {
         Move check;
         if (!find_legal_move(m.code, check)) return 1;
         make_move(check);

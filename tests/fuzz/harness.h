@@ -23,5 +23,10 @@ int fuzz_config(const uint8_t* data, size_t size);
 int fuzz_pgn(const uint8_t* data, size_t size);
 // A book file consulted after a number of plies given by the first byte.
 int fuzz_book(const uint8_t* data, size_t size);
+// A Polyglot book consulted after a number of plies given by the first
+// byte, its moves listed too; the first byte's other bits choose the mode,
+// the heaviest move, a cut to whole entries and the position's key in
+// every entry.
+int fuzz_bin(const uint8_t* data, size_t size);
 // A LAN games file replayed by the hash collision test.
 int fuzz_lan(const uint8_t* data, size_t size);

@@ -27,7 +27,8 @@ struct Target {
 };
 
 const Target targets[] = {{"lines", fuzz_lines}, {"fen", fuzz_fen},   {"config", fuzz_config},
-                          {"pgn", fuzz_pgn},     {"book", fuzz_book}, {"lan", fuzz_lan}};
+                          {"pgn", fuzz_pgn},     {"book", fuzz_book}, {"bin", fuzz_bin},
+                          {"lan", fuzz_lan}};
 
 std::vector<fs::path> inputs_of(const std::string& folder) {
     std::vector<fs::path> files;

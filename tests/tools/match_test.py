@@ -253,6 +253,26 @@ class RunnerTest(unittest.TestCase):
         self.assertRegex(text, r'\[Round "2"\]\n\[White "Two"\]\n\[Black "One"\]')
         self.assertIn('[TimeControl "5+0.1"]', text)
 
+    def test_games_from_the_start_position(self):
+        # An empty openings name: every game from the start position, so the
+        # fake engines (each plays its first legal move) play the same game
+        # in both colour orders.
+        pgn = os.path.join(self.scratch, "games.pgn")
+        status, out, err = run_match("--engine1", self.fake("--name", "One"), "--engine2", self.fake("--name", "Two"),
+                                     "--tc", "5+0.1", "--games", "2", "--openings", "", "--pgn", pgn)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(replay_pgn(pgn)), 2)
+        start = Position.start()
+        first = sorted(start.legal_moves())[0]
+        reply = sorted(start.play(first).legal_moves())[0]
+        opening = f"1. {start.san(first)} {start.play(first).san(reply)} "
+        with open(pgn, encoding="utf-8") as f:
+            bodies = [game.split("\n\n", 1)[1] for game in re.split(r"\n\[Event ", f.read())]
+        self.assertEqual(len(bodies), 2)
+        for body in bodies:
+            self.assertTrue(body.startswith(opening), body)
+        self.assertEqual(bodies[0].split("{")[0], bodies[1].split("{")[0])
+
     def test_settings_errors_end_the_match_before_it_starts(self):
         cases = [
             (["--engine1", self.fake(), "--engine2", self.fake(), "--options2", "Threads=2"], "Fake has no option Threads"),

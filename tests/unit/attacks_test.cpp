@@ -88,8 +88,8 @@ TEST_F(AttacksTest, CastlingPathTable) {
 
 TEST_F(AttacksTest, FindLegalMoveLeavesThePositionAsItWas) {
     int board_before[120];
-    std::memcpy(board_before, board, sizeof board);
-    const uint64_t hash_before = h_position;
+    std::memcpy(board_before, pos.board, sizeof pos.board);
+    const uint64_t hash_before = pos.h_position;
     Move m{};
     ASSERT_TRUE(find_legal_move(move_code(sq("e2"), sq("e4")), m));
     EXPECT_EQ(m.from, sq("e2"));
@@ -97,10 +97,10 @@ TEST_F(AttacksTest, FindLegalMoveLeavesThePositionAsItWas) {
     EXPECT_EQ(m.kind, NORMAL);
     EXPECT_EQ(m.captured, 0);
     EXPECT_FALSE(find_legal_move(move_code(sq("e2"), sq("e5")), m));
-    EXPECT_EQ(std::memcmp(board_before, board, sizeof board), 0);
-    EXPECT_EQ(h_position, hash_before);
-    EXPECT_EQ(game_ply, 0);
-    EXPECT_EQ(active_color, WHITE);
+    EXPECT_EQ(std::memcmp(board_before, pos.board, sizeof pos.board), 0);
+    EXPECT_EQ(pos.h_position, hash_before);
+    EXPECT_EQ(pos.game_ply, 0);
+    EXPECT_EQ(pos.active_color, WHITE);
 }
 
 TEST_F(AttacksTest, PromotionNeedsItsLetter) {
@@ -130,5 +130,5 @@ TEST_F(AttacksTest, NoLegalMoveWhenMated) {
         EXPECT_FALSE(move_is_legal(list[i])) << text_of(list[i]);
         unmake_move(list[i]);
     }
-    EXPECT_TRUE(is_attacked(king_square[WHITE], BLACK));
+    EXPECT_TRUE(is_attacked(pos.king_square[WHITE], BLACK));
 }

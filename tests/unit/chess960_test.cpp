@@ -94,7 +94,7 @@ TEST_F(Chess960Test, CastlingFieldsReadAndWritten) {
     };
     for (const Case& c : cases) {
         set_fen(c.fen);
-        EXPECT_EQ(castle_status[0], c.status) << c.fen;
+        EXPECT_EQ(pos.castle_status[0], c.status) << c.fen;
         std::string rooks;
         for (int i = 0; i < 4; ++i)
             if ((c.status >> i & 1) != 0)
@@ -103,22 +103,22 @@ TEST_F(Chess960Test, CastlingFieldsReadAndWritten) {
         EXPECT_EQ(rooks, c.rooks) << c.fen;
         EXPECT_EQ(written_castling(), c.written) << c.fen;
         // What is written reads back to the same position and hash.
-        const uint64_t hash = h_position;
+        const uint64_t hash = pos.h_position;
         const std::string fen = written_fen();
         set_fen(fen.c_str());
-        EXPECT_EQ(h_position, hash) << fen;
-        EXPECT_EQ(castle_status[0], c.status) << fen;
+        EXPECT_EQ(pos.h_position, hash) << fen;
+        EXPECT_EQ(pos.castle_status[0], c.status) << fen;
     }
 }
 
 // Without Chess960 the field is read and written as it always was.
 TEST_F(RulesTest, StandardChessKeepsItsCastlingField) {
     set_fen("r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1");
-    EXPECT_EQ(castle_status[0], 0);
+    EXPECT_EQ(pos.castle_status[0], 0);
     set_fen("r4k1r/8/8/8/8/8/8/1RK3R1 w KQkq - 0 1");
-    EXPECT_EQ(castle_status[0], 0);
+    EXPECT_EQ(pos.castle_status[0], 0);
     set_fen("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
-    EXPECT_EQ(castle_status[0], WHITE_SHORT | BLACK_LONG);
+    EXPECT_EQ(pos.castle_status[0], WHITE_SHORT | BLACK_LONG);
     char fen[128];
     ASSERT_TRUE(write_fen(fen, sizeof fen));
     EXPECT_STREQ(fen, "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
@@ -128,28 +128,28 @@ TEST_F(RulesTest, StandardChessKeepsItsCastlingField) {
 TEST_F(Chess960Test, CastlingKeysFollowTheRookFiles) {
     // Standard positions hash as in standard chess.
     set_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    const uint64_t chess960_hash = h_position;
+    const uint64_t chess960_hash = pos.h_position;
     set_chess960(false);
     set_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    EXPECT_EQ(h_position, chess960_hash);
+    EXPECT_EQ(pos.h_position, chess960_hash);
     set_chess960(true);
     // The same board with the right on the inner or the outer rook.
     set_fen("4k3/8/8/8/8/8/8/4K1RR w G - 0 1");
-    const uint64_t inner = h_position;
+    const uint64_t inner = pos.h_position;
     set_fen("4k3/8/8/8/8/8/8/4K1RR w H - 0 1");
-    const uint64_t outer = h_position;
+    const uint64_t outer = pos.h_position;
     EXPECT_NE(inner, outer);
     // Once the right is gone the two positions are one.
     play("e1d1");
     play("e8d8");
     play("d1e1");
-    const uint64_t outer_after = h_position;
+    const uint64_t outer_after = pos.h_position;
     EXPECT_EQ(outer_after, hash_position());
     set_fen("4k3/8/8/8/8/8/8/4K1RR w G - 0 1");
     play("e1d1");
     play("e8d8");
     play("d1e1");
-    EXPECT_EQ(h_position, outer_after);
+    EXPECT_EQ(pos.h_position, outer_after);
 }
 
 // King on f1, rook on h1: the king's step to g1 and the castling that puts
@@ -239,10 +239,10 @@ TEST_F(Chess960Test, PerftCountsOfStockfish) {
     };
     for (const Case& c : cases) {
         set_fen(c.fen);
-        const uint64_t hash = h_position;
+        const uint64_t hash = pos.h_position;
         EXPECT_EQ(perft(4), c.nodes) << c.fen;
         EXPECT_EQ(tree_leaves(4), c.nodes) << c.fen << " (tree)";
-        EXPECT_EQ(h_position, hash);
+        EXPECT_EQ(pos.h_position, hash);
     }
 }
 

@@ -39,21 +39,21 @@ TEST_F(DrawTest, RepetitionTable) {
     for (const Case& c : cases) {
         set_fen(c.fen);
         play_all(c.moves);
-        repeats = -1;
+        pos.repeats = -1;
         EXPECT_EQ(is_repetition(), c.repeated) << c.fen << " after " << c.moves.size();
-        EXPECT_EQ(repeats, c.repeats) << c.fen << " after " << c.moves.size();
+        EXPECT_EQ(pos.repeats, c.repeats) << c.fen << " after " << c.moves.size();
     }
 }
 
 TEST_F(DrawTest, FiftyMoveCounter) {
     set_fen("4k3/8/8/8/8/8/4P3/R3K3 w - - 10 30");
     play("a1a2");
-    EXPECT_EQ(halfmove, 11);
+    EXPECT_EQ(pos.halfmove, 11);
     play("e8d8");
-    EXPECT_EQ(halfmove, 12);
+    EXPECT_EQ(pos.halfmove, 12);
     play("e2e4");
-    EXPECT_EQ(halfmove, 0);
+    EXPECT_EQ(pos.halfmove, 0);
     play("d8e8");
     play("a2a7");
-    EXPECT_EQ(halfmove, 2);
+    EXPECT_EQ(pos.halfmove, 2);
 }

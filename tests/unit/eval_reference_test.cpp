@@ -58,13 +58,13 @@ struct Reference {
     int rel(int c, int rank) const { return relative_rank[c][rank]; }
 
     int phase_of(int c) const {
-        if (piece_count < 5) return END_GAME;
-        const int s = castle_status[game_ply];
+        if (pos.piece_count < 5) return END_GAME;
+        const int s = pos.castle_status[pos.game_ply];
         if ((s & castled_mask[c]) != 0) return MIDDLE_GAME;
         int left = 0;
-        for (int f = 2; f <= 7; ++f) left += moved[square_of(f, relative_rank[c][1])] != 0;
+        for (int f = 2; f <= 7; ++f) left += pos.moved[square_of(f, relative_rank[c][1])] != 0;
         if ((s & castle_keep_mask[c]) == 0 && left >= 3) return MIDDLE_GAME;
-        return game_ply > 20 ? MIDDLE_GAME : OPENING;
+        return pos.game_ply > 20 ? MIDDLE_GAME : OPENING;
     }
 
     void build_tables() {
@@ -75,7 +75,7 @@ struct Reference {
         }
         for (int r = 1; r <= 8; ++r)
             for (int f = 1; f <= 8; ++f) {
-                const int p = board[square_of(f, r)];
+                const int p = pos.board[square_of(f, r)];
                 if (p == EMPTY || p == OFF_BOARD || type_of(p) != PAWN) continue;
                 const int c = color_of(p);
                 ++count[c][f];
@@ -107,7 +107,7 @@ struct Reference {
         if (phase == END_GAME) return read(king_end, f, r);
         const int rr = rel(c, r);
         int sum = read(king_open, f, rr);
-        const int s = castle_status[game_ply];
+        const int s = pos.castle_status[pos.game_ply];
         if ((s & castled_mask[c]) != 0)
             sum += castled_w[phase];
         else if ((s & castle_keep_mask[c]) == 0)
@@ -123,7 +123,7 @@ struct Reference {
         int sum = 0;
         for (int r = 1; r <= 8; ++r)
             for (int f = 1; f <= 8; ++f) {
-                const int p = board[square_of(f, r)];
+                const int p = pos.board[square_of(f, r)];
                 if (p == EMPTY || p == OFF_BOARD || color_of(p) != c) continue;
                 switch (type_of(p)) {
                     case PAWN: sum += pawn(c, f, r); break;
@@ -136,9 +136,9 @@ struct Reference {
                         break;
                     case QUEEN:
                         sum += 900;
-                        if (phase == OPENING && moved[square_of(4, rel(c, 1))] != 0) {
+                        if (phase == OPENING && pos.moved[square_of(4, rel(c, 1))] != 0) {
                             bool minor_home = false;
-                            for (int file : {2, 3, 6, 7}) minor_home |= moved[square_of(file, rel(c, 1))] == 0;
+                            for (int file : {2, 3, 6, 7}) minor_home |= pos.moved[square_of(file, rel(c, 1))] == 0;
                             if (minor_home) sum -= 8;
                         }
                         break;
@@ -148,17 +148,18 @@ struct Reference {
             }
         if (phase == OPENING)
             for (int file : {4, 5}) {
-                const int in_front = board[square_of(file, rel(c, 3))];
-                if (moved[square_of(file, rel(c, 2))] == 0 && in_front != EMPTY && color_of(in_front) == c) sum -= 16;
+                const int in_front = pos.board[square_of(file, rel(c, 3))];
+                if (pos.moved[square_of(file, rel(c, 2))] == 0 && in_front != EMPTY && color_of(in_front) == c)
+                    sum -= 16;
             }
         return sum;
     }
 
     int total() {
         build_tables();
-        phase = phase_of(active_color);
-        int v = side(active_color) - side(active_color ^ 1);
-        if (phase == END_GAME && piece_count < start_piece_count) {
+        phase = phase_of(pos.active_color);
+        int v = side(pos.active_color) - side(pos.active_color ^ 1);
+        if (phase == END_GAME && pos.piece_count < pos.start_piece_count) {
             if (v > 200) v += 16;
             if (v < 150) v -= 8;
         }
@@ -170,8 +171,8 @@ struct Reference {
 void compare_walk(int depth, int& nodes_compared) {
     Reference ref;
     const int expected = ref.total();
-    ASSERT_EQ(evaluate(), expected) << "at game ply " << game_ply;
-    ASSERT_EQ(game_phase, ref.phase);
+    ASSERT_EQ(evaluate(), expected) << "at game ply " << pos.game_ply;
+    ASSERT_EQ(pos.game_phase, ref.phase);
     ASSERT_EQ(evaluate_side(WHITE), ref.side(WHITE));
     ASSERT_EQ(evaluate_side(BLACK), ref.side(BLACK));
     ++nodes_compared;
@@ -180,9 +181,9 @@ void compare_walk(int depth, int& nodes_compared) {
     const int n = generate_moves(list, false);
     for (int i = 1; i <= n; ++i) {
         make_move(list[i]);
-        ++search_ply;
+        ++pos.search_ply;
         if (move_is_legal(list[i])) compare_walk(depth - 1, nodes_compared);
-        --search_ply;
+        --pos.search_ply;
         unmake_move(list[i]);
         if (testing::Test::HasFatalFailure()) return;
     }
@@ -219,7 +220,7 @@ class EvaluationAgainstReference : public testing::TestWithParam<WalkCase> {};
 TEST_P(EvaluationAgainstReference, EveryNodeOfTheWalk) {
     const WalkCase& c = GetParam();
     load_position(c.fen);
-    start_piece_count = piece_count;
+    pos.start_piece_count = pos.piece_count;
     int compared = 0;
     compare_walk(c.depth, compared);
     EXPECT_GT(compared, 100);

@@ -10,21 +10,21 @@ namespace {
 TEST(GamePhase, StartPositionScoresZeroForEitherSideInTheOpening) {
     load_position(STANDARD_START_POSITION);
     EXPECT_EQ(evaluate(), 0);
-    EXPECT_EQ(game_phase, OPENING);
+    EXPECT_EQ(pos.game_phase, OPENING);
     load_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
     EXPECT_EQ(evaluate(), 0);
-    EXPECT_EQ(game_phase, OPENING);
+    EXPECT_EQ(pos.game_phase, OPENING);
 }
 
 TEST(GamePhase, FourPiecesLeftIsTheEndGameWhateverTheCastlingRights) {
     // Four rooks, all castling rights kept, ply 0.
     load_position("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    EXPECT_EQ(piece_count, 4);
+    EXPECT_EQ(pos.piece_count, 4);
     EXPECT_EQ(game_phase_of(WHITE), END_GAME);
     EXPECT_EQ(game_phase_of(BLACK), END_GAME);
     // A fifth piece brings back the opening.
     load_position("r3k2r/8/8/8/8/8/8/R3K1NR w KQkq - 0 1");
-    EXPECT_EQ(piece_count, 5);
+    EXPECT_EQ(pos.piece_count, 5);
     EXPECT_EQ(game_phase_of(WHITE), OPENING);
     EXPECT_EQ(game_phase_of(BLACK), OPENING);
 }
@@ -32,8 +32,8 @@ TEST(GamePhase, FourPiecesLeftIsTheEndGameWhateverTheCastlingRights) {
 TEST(GamePhase, CastledWhiteIsInTheMiddleGameWhileBlackStaysInTheOpening) {
     load_position(STANDARD_START_POSITION);
     for (const char* m : {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1"}) play(m);
-    ASSERT_EQ(game_ply, 7);
-    EXPECT_NE(castle_status[game_ply] & WHITE_CASTLED_SHORT, 0);
+    ASSERT_EQ(pos.game_ply, 7);
+    EXPECT_NE(pos.castle_status[pos.game_ply] & WHITE_CASTLED_SHORT, 0);
     EXPECT_EQ(game_phase_of(WHITE), MIDDLE_GAME);
     // Black: only b8 and g8 have been left, both castling rights remain.
     EXPECT_EQ(game_phase_of(BLACK), OPENING);
@@ -47,7 +47,7 @@ TEST(GamePhase, NoCastlingRightAndThreeSquaresLeftOrPlyAboveTwentyIsTheMiddleGam
     load_position(STANDARD_START_POSITION);
     for (int i = 0; i < 5; ++i)
         for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) play(m);
-    ASSERT_EQ(game_ply, 20);
+    ASSERT_EQ(pos.game_ply, 20);
     EXPECT_EQ(game_phase_of(WHITE), OPENING);
     play("b1c3");
     EXPECT_EQ(game_phase_of(BLACK), MIDDLE_GAME);
@@ -108,7 +108,7 @@ TEST_P(Evaluation, SidesAndTotal) {
     const EvalCase& c = GetParam();
     load_position(c.fen);
     EXPECT_EQ(evaluate(), c.total);
-    EXPECT_EQ(game_phase, c.phase);
+    EXPECT_EQ(pos.game_phase, c.phase);
     EXPECT_EQ(evaluate_side(WHITE), c.white_side);
     EXPECT_EQ(evaluate_side(BLACK), c.black_side);
 }
@@ -150,15 +150,15 @@ TEST(Evaluation, OpeningQueenOutEarlyAndBlockedCentrePawns) {
 TEST(Evaluation, TradingRuleAfterAPieceLeftTheBoardDuringTheSearch) {
     // Nb3 (300 + 0) against a bare king, end game: v = 300.
     load_position("4k3/8/8/8/8/1N6/8/4K3 w - - 0 1");
-    start_piece_count = piece_count;
+    pos.start_piece_count = pos.piece_count;
     EXPECT_EQ(evaluate(), 300);
-    start_piece_count = piece_count + 1;
+    pos.start_piece_count = pos.piece_count + 1;
     EXPECT_EQ(evaluate(), 316);
     // Nd4 308 against b5 and d6 (each 100 + 4 -6 -6 -4 -8 + 6 x 4 = 104): v = 100.
     load_position("4k3/8/3p4/1p6/3N4/8/8/4K3 w - - 0 1");
-    start_piece_count = piece_count;
+    pos.start_piece_count = pos.piece_count;
     EXPECT_EQ(evaluate(), 100);
-    start_piece_count = piece_count + 1;
+    pos.start_piece_count = pos.piece_count + 1;
     EXPECT_EQ(evaluate(), 92);
 }
 
@@ -187,7 +187,7 @@ class RepetitionRule : public testing::TestWithParam<RepetitionCase> {};
 TEST_P(RepetitionRule, Penalty) {
     const RepetitionCase& c = GetParam();
     load_position("4k3/8/8/8/8/1N6/8/4K3 w - - 0 1");
-    start_piece_count = piece_count;
+    pos.start_piece_count = pos.piece_count;
     computer_color = c.computer;
     wtime = c.white_clock;
     winc = c.white_inc;
@@ -195,7 +195,7 @@ TEST_P(RepetitionRule, Penalty) {
     binc = c.black_inc;
     time_plan.base_time = c.base;
     search_limits.movestogo = c.to_go;
-    repeats = c.repeat_count;
+    pos.repeats = c.repeat_count;
     EXPECT_EQ(evaluate(), c.expected);
     reset_clocks();
 }
@@ -211,8 +211,8 @@ TEST(Evaluation, RepetitionRuleIsOffDuringAnUnlimitedSearch) {
     load_position("4k3/8/8/8/8/1N6/8/4K3 w - - 10 1");
     for (const char* m : {"b3d2", "e8d8", "d2b3", "d8e8"}) play(m);
     EXPECT_FALSE(is_repetition());
-    ASSERT_EQ(repeats, 1);
-    start_piece_count = piece_count;
+    ASSERT_EQ(pos.repeats, 1);
+    pos.start_piece_count = pos.piece_count;
     uci_mode = true;
     computer_color = WHITE;
     testing::internal::CaptureStdout();
@@ -236,10 +236,10 @@ TEST(Evaluation, RepetitionRuleIsOffDuringAnUnlimitedSearch) {
 TEST(Evaluation, RepetitionRuleNeedsAScoreAbove150) {
     // v = 100 (Nd4 against b5, d6): no penalty whatever the clocks.
     load_position("4k3/8/3p4/1p6/3N4/8/8/4K3 w - - 0 1");
-    start_piece_count = piece_count;
+    pos.start_piece_count = pos.piece_count;
     computer_color = WHITE;
     search_limits.movestogo = 10;
-    repeats = 1;
+    pos.repeats = 1;
     EXPECT_EQ(evaluate(), 100);
     reset_clocks();
 }

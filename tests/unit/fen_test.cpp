@@ -20,29 +20,29 @@ std::string read_fen_output(const char* fen, bool* accepted = nullptr) {
 using FenTest = RulesTest;
 
 TEST_F(FenTest, StartPositionFields) {
-    EXPECT_EQ(pieces_number[WHITE], 16);
-    EXPECT_EQ(pieces_number[BLACK], 16);
-    EXPECT_EQ(piece_count, 14);
-    EXPECT_EQ(castle_status[0], 15);
-    EXPECT_EQ(ep_square[0], 0);
-    EXPECT_EQ(halfmove, 0);
-    EXPECT_EQ(fullmove, 1);
-    EXPECT_EQ(active_color, WHITE);
+    EXPECT_EQ(pos.pieces_number[WHITE], 16);
+    EXPECT_EQ(pos.pieces_number[BLACK], 16);
+    EXPECT_EQ(pos.piece_count, 14);
+    EXPECT_EQ(pos.castle_status[0], 15);
+    EXPECT_EQ(pos.ep_square[0], 0);
+    EXPECT_EQ(pos.halfmove, 0);
+    EXPECT_EQ(pos.fullmove, 1);
+    EXPECT_EQ(pos.active_color, WHITE);
     EXPECT_EQ(computer_color, BLACK);
-    EXPECT_EQ(game_ply, 0);
+    EXPECT_EQ(pos.game_ply, 0);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(h_position, hash_position());
-    EXPECT_EQ(h_position_history[0], h_position);
+    EXPECT_EQ(pos.h_position, hash_position());
+    EXPECT_EQ(pos.h_position_history[0], pos.h_position);
 }
 
 TEST_F(FenTest, PositionAfterE4MatchesTheMadeMove) {
     play("e2e4");
-    const uint64_t after_move = h_position;
+    const uint64_t after_move = pos.h_position;
     set_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    EXPECT_EQ(ep_square[0], 45);
-    EXPECT_EQ(active_color, BLACK);
+    EXPECT_EQ(pos.ep_square[0], 45);
+    EXPECT_EQ(pos.active_color, BLACK);
     EXPECT_EQ(computer_color, WHITE);
-    EXPECT_EQ(h_position, after_move);
+    EXPECT_EQ(pos.h_position, after_move);
 }
 
 TEST_F(FenTest, CastlingField) {
@@ -55,15 +55,15 @@ TEST_F(FenTest, CastlingField) {
     for (const Case& c : cases) {
         const std::string fen = std::string("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w ") + c.field + " - 0 1";
         set_fen(fen.c_str());
-        EXPECT_EQ(castle_status[0], c.status) << c.field;
+        EXPECT_EQ(pos.castle_status[0], c.status) << c.field;
     }
 }
 
 TEST_F(FenTest, CastlingRightsNeedKingAndRookAtHome) {
     set_fen("r3k3/8/8/8/8/8/8/4K2R w KQkq - 0 1");
-    EXPECT_EQ(castle_status[0], WHITE_SHORT | BLACK_LONG);
+    EXPECT_EQ(pos.castle_status[0], WHITE_SHORT | BLACK_LONG);
     set_fen("4k2r/8/8/8/8/8/8/R2K4 w KQkq - 0 1");
-    EXPECT_EQ(castle_status[0], BLACK_SHORT);
+    EXPECT_EQ(pos.castle_status[0], BLACK_SHORT);
 }
 
 TEST_F(FenTest, EnPassantField) {
@@ -82,8 +82,8 @@ TEST_F(FenTest, EnPassantField) {
     };
     for (const Case& c : cases) {
         set_fen(c.fen);
-        EXPECT_EQ(ep_square[0], c.square) << c.fen;
-        EXPECT_EQ(h_position, hash_position()) << c.fen;
+        EXPECT_EQ(pos.ep_square[0], c.square) << c.fen;
+        EXPECT_EQ(pos.h_position, hash_position()) << c.fen;
     }
 }
 
@@ -108,16 +108,16 @@ TEST_F(FenTest, FieldMessagesKeepOrDefaultValues) {
         bool accepted = false;
         EXPECT_EQ(read_fen_output(c.fen, &accepted), c.output) << c.fen;
         EXPECT_TRUE(accepted) << c.fen;
-        EXPECT_EQ(active_color, c.side) << c.fen;
-        EXPECT_EQ(halfmove, c.half) << c.fen;
-        EXPECT_EQ(fullmove, c.full) << c.fen;
-        EXPECT_EQ(ep_square[0], c.ep) << c.fen;
+        EXPECT_EQ(pos.active_color, c.side) << c.fen;
+        EXPECT_EQ(pos.halfmove, c.half) << c.fen;
+        EXPECT_EQ(pos.fullmove, c.full) << c.fen;
+        EXPECT_EQ(pos.ep_square[0], c.ep) << c.fen;
     }
 }
 
 TEST_F(FenTest, UnknownPlacementLetterLeavesSquareOffBoard) {
     EXPECT_EQ(read_fen_output("4k3/8/8/8/8/8/8/R2xK3 w - - 0 1"), "");
-    EXPECT_EQ(board[sq("d1")], OFF_BOARD);
+    EXPECT_EQ(pos.board[sq("d1")], OFF_BOARD);
     const auto moves = generated_texts(false);
     EXPECT_NE(std::find(moves.begin(), moves.end(), "a1c1"), moves.end());
     EXPECT_EQ(std::find(moves.begin(), moves.end(), "a1d1"), moves.end());
@@ -131,15 +131,15 @@ TEST_F(FenTest, RankOverflowReportsAndStaysOnTheBoard) {
     EXPECT_TRUE(accepted);
     for (int s = 0; s < 120; ++s) {
         if (square_rank[s] == 0) {
-            EXPECT_EQ(board[s], OFF_BOARD) << s;
+            EXPECT_EQ(pos.board[s], OFF_BOARD) << s;
         }
     }
     // The skipped character leaves rank 6 to begin with the slash, an
     // unknown letter for a6.
-    EXPECT_EQ(board[sq("a6")], OFF_BOARD);
-    EXPECT_EQ(board[sq("h6")], EMPTY);
-    EXPECT_EQ(king_square[WHITE], sq("e1"));
-    EXPECT_EQ(king_square[BLACK], sq("e8"));
+    EXPECT_EQ(pos.board[sq("a6")], OFF_BOARD);
+    EXPECT_EQ(pos.board[sq("h6")], EMPTY);
+    EXPECT_EQ(pos.king_square[WHITE], sq("e1"));
+    EXPECT_EQ(pos.king_square[BLACK], sq("e8"));
 }
 
 TEST_F(FenTest, RefusedPlacementsKeepThePreviousPosition) {
@@ -162,19 +162,19 @@ TEST_F(FenTest, RefusedPlacementsKeepThePreviousPosition) {
         set_fen("4k3/8/8/8/8/8/8/R3K3 w Q - 3 9");
         play("a1a5");
         int board_before[120];
-        std::memcpy(board_before, board, sizeof board);
-        const uint64_t hash_before = h_position;
+        std::memcpy(board_before, pos.board, sizeof pos.board);
+        const uint64_t hash_before = pos.h_position;
         bool accepted = true;
         EXPECT_EQ(read_fen_output(c.fen, &accepted), c.output) << c.fen;
         EXPECT_FALSE(accepted) << c.fen;
         ASSERT_NE(fen_refusal, nullptr) << c.fen;
         EXPECT_STREQ(fen_refusal, c.refusal) << c.fen;
-        EXPECT_EQ(std::memcmp(board_before, board, sizeof board), 0) << c.fen;
-        EXPECT_EQ(h_position, hash_before) << c.fen;
-        EXPECT_EQ(game_ply, 1) << c.fen;
-        EXPECT_EQ(active_color, BLACK) << c.fen;
-        EXPECT_EQ(halfmove, 4) << c.fen;
-        EXPECT_EQ(castle_status[1], 0) << c.fen;
+        EXPECT_EQ(std::memcmp(board_before, pos.board, sizeof pos.board), 0) << c.fen;
+        EXPECT_EQ(pos.h_position, hash_before) << c.fen;
+        EXPECT_EQ(pos.game_ply, 1) << c.fen;
+        EXPECT_EQ(pos.active_color, BLACK) << c.fen;
+        EXPECT_EQ(pos.halfmove, 4) << c.fen;
+        EXPECT_EQ(pos.castle_status[1], 0) << c.fen;
     }
     // An accepted text leaves no refusal behind.
     set_fen(START_FEN);

@@ -59,19 +59,20 @@ TEST_F(CollisionFixture, EqualHashesWithDifferentBoardsAreOneCollision) {
               std::string::npos)
         << out;
     // The test leaves the last game on the board, so its history is at hand.
-    ASSERT_EQ(game_ply, 5);
-    EXPECT_EQ(h_position_history[1], h_position_history[5]);
-    EXPECT_NE(h_position_history[1], h_position_history[3]);
+    ASSERT_EQ(pos.game_ply, 5);
+    EXPECT_EQ(pos.h_position_history[1], pos.h_position_history[5]);
+    EXPECT_NE(pos.h_position_history[1], pos.h_position_history[3]);
     // The last line of a file has no line feed: the block goes on on its line.
-    EXPECT_EQ(read("log/hash_test.txt"),
-              "game    1 : " + line +
-                  signature_line(1, h_position_history[1],
-                                 "              f0,        cabdeb0c,        99999999,             a00,"
-                                 "               0,               0,               0,        11111111,        42356324,") +
-                  signature_line(5, h_position_history[5],
-                                 "              f0,        cabdeb0c,        99999999,               a,"
-                                 "               0,               0,               0,        11111111,        42356324,") +
-                  "\n");
+    EXPECT_EQ(
+        read("log/hash_test.txt"),
+        "game    1 : " + line +
+            signature_line(1, pos.h_position_history[1],
+                           "              f0,        cabdeb0c,        99999999,             a00,"
+                           "               0,               0,               0,        11111111,        42356324,") +
+            signature_line(5, pos.h_position_history[5],
+                           "              f0,        cabdeb0c,        99999999,               a,"
+                           "               0,               0,               0,        11111111,        42356324,") +
+            "\n");
 }
 
 }  // namespace

@@ -39,35 +39,35 @@ TEST_F(HashTest, KeysAreFixedBySeed) {
 }
 
 TEST_F(HashTest, KnightsThereAndBackGiveTheStartHash) {
-    const uint64_t start = h_position;
+    const uint64_t start = pos.h_position;
     play_all({"g1f3", "g8f6", "f3g1", "f6g8"});
-    EXPECT_EQ(h_position, start);
+    EXPECT_EQ(pos.h_position, start);
     EXPECT_EQ(hash_position(), start);
 }
 
 TEST_F(HashTest, DoubleStepAddsTheEnPassantKey) {
     // No black pawn can capture on e3 in either game; the key is there anyway.
     play("e2e4");
-    uint64_t with_key = h_position;
+    uint64_t with_key = pos.h_position;
     set_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-    EXPECT_EQ(with_key, h_position ^ ep_keys[sq("e3")]);
+    EXPECT_EQ(with_key, pos.h_position ^ ep_keys[sq("e3")]);
 
     set_fen(START_FEN);
     play_all({"g1f3", "b8c6", "e2e4"});
-    EXPECT_EQ(ep_square[game_ply], sq("e3"));
-    with_key = h_position;
+    EXPECT_EQ(pos.ep_square[pos.game_ply], sq("e3"));
+    with_key = pos.h_position;
     set_fen("r1bqkbnr/pppppppp/2n5/8/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 0 2");
-    EXPECT_EQ(with_key, h_position ^ ep_keys[sq("e3")]);
+    EXPECT_EQ(with_key, pos.h_position ^ ep_keys[sq("e3")]);
 }
 
 TEST_F(HashTest, HasCastledBitsArePartOfTheHash) {
     set_fen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     play_all({"e1g1", "e8d8", "g1h1", "d8e8", "f1g1", "e8d8", "h1g2", "d8e8", "g2f1"});
     // Same pieces and side as after Kf1 Kd8... with no castling, but white has castled.
-    const uint64_t castled = h_position;
+    const uint64_t castled = pos.h_position;
     set_fen("4k3/8/8/8/8/8/8/5KR1 b - - 0 1");
-    EXPECT_NE(castled, h_position);
-    EXPECT_EQ(castled, h_position ^ castle_keys[0] ^ castle_keys[WHITE_CASTLED_SHORT]);
+    EXPECT_NE(castled, pos.h_position);
+    EXPECT_EQ(castled, pos.h_position ^ castle_keys[0] ^ castle_keys[WHITE_CASTLED_SHORT]);
 }
 
 TEST_F(HashTest, IncrementalHashMatchesScratchHashInRandomGames) {
@@ -86,18 +86,18 @@ TEST_F(HashTest, IncrementalHashMatchesScratchHashInRandomGames) {
                 const int n = generate_moves(list, false);
                 std::vector<Move> legal_moves;
                 for (int i = 1; i <= n; ++i) {
-                    const uint64_t before = h_position;
+                    const uint64_t before = pos.h_position;
                     make_move(list[i]);
-                    ASSERT_EQ(h_position, hash_position()) << fen << " " << text_of(list[i]);
-                    ASSERT_EQ(h_position_history[game_ply], h_position);
+                    ASSERT_EQ(pos.h_position, hash_position()) << fen << " " << text_of(list[i]);
+                    ASSERT_EQ(pos.h_position_history[pos.game_ply], pos.h_position);
                     if (move_is_legal(list[i])) legal_moves.push_back(list[i]);
                     unmake_move(list[i]);
-                    ASSERT_EQ(h_position, before);
+                    ASSERT_EQ(pos.h_position, before);
                 }
                 if (legal_moves.empty()) break;
                 make_move(legal_moves[rng() % legal_moves.size()]);
                 build_piece_lists();
-                ASSERT_EQ(h_position, hash_position());
+                ASSERT_EQ(pos.h_position, hash_position());
             }
         }
     }

@@ -102,7 +102,7 @@ struct GameView {
     int64_t time_for_move;
 };
 
-GameView view() { return {h_position, game_ply, halfmove, result, nodes, last_score, PV[1][1].code, time_plan.time_for_move}; }
+GameView view() { return {pos.h_position, pos.game_ply, pos.halfmove, result, search.nodes, last_score, search.PV[1][1].code, time_plan.time_for_move}; }
 
 void expect_same(const GameView& a, const GameView& b) {
     EXPECT_EQ(a.hash, b.hash);
@@ -120,11 +120,11 @@ TEST_F(JudgeFixture, FindsTheMateLeavesTheGameAndRepeatsItself) {
     play("g2g3");
     play("g8h8");
     // What the game's last search left.
-    nodes = 1234;
+    search.nodes = 1234;
     last_score = 77;
     result = 0;
     time_plan.time_for_move = 4321;
-    PV[1][1].code = 99;
+    search.PV[1][1].code = 99;
     const GameView before = view();
     JudgeBudget b;
     b.nodes = 20000;
@@ -146,7 +146,7 @@ TEST_F(JudgeFixture, AQueenLeftToBeTakenIsABlunderAndTheBestMoveIsNot) {
     load_position("r3k3/8/8/8/8/8/8/3QK3 w - - 0 1");
     JudgeBudget b;
     b.nodes = 50000;
-    const uint64_t hash = h_position;
+    const uint64_t hash = pos.h_position;
     int code = 0;
     Move m;
     ASSERT_TRUE(parse_move("d1a4", code));  // where the rook takes it
@@ -158,11 +158,11 @@ TEST_F(JudgeFixture, AQueenLeftToBeTakenIsABlunderAndTheBestMoveIsNot) {
     char text[6];
     move_to_text(r.after.best, text);
     EXPECT_STREQ(text, "a8a4");
-    EXPECT_EQ(h_position, hash);
+    EXPECT_EQ(pos.h_position, hash);
     const MoveReview best = review_move(r.before.best, b);
     EXPECT_EQ(best.mark, Mark::NONE);
     EXPECT_EQ(best.loss, 0);
-    EXPECT_EQ(h_position, hash);
+    EXPECT_EQ(pos.h_position, hash);
 }
 
 TEST_F(JudgeFixture, NoMoveToJudgeInAMateOrAStalemate) {

@@ -23,25 +23,25 @@ struct Snapshot {
 
     static Snapshot take() {
         Snapshot s{};
-        std::memcpy(s.board, ::board, sizeof s.board);
-        std::memcpy(s.moved, ::moved, sizeof s.moved);
-        std::memcpy(s.pieces, ::pieces, sizeof s.pieces);
-        std::memcpy(s.pieces_number, ::pieces_number, sizeof s.pieces_number);
+        std::memcpy(s.board, pos.board, sizeof s.board);
+        std::memcpy(s.moved, pos.moved, sizeof s.moved);
+        std::memcpy(s.pieces, pos.pieces, sizeof s.pieces);
+        std::memcpy(s.pieces_number, pos.pieces_number, sizeof s.pieces_number);
         for (int q = 0; q < 120; ++q) {
-            const bool occupied = ::board[q] != EMPTY && ::board[q] != OFF_BOARD;
-            s.occupied_ptr[q] = occupied ? ::pieces_ptr[q] : nullptr;
+            const bool occupied = pos.board[q] != EMPTY && pos.board[q] != OFF_BOARD;
+            s.occupied_ptr[q] = occupied ? pos.pieces_ptr[q] : nullptr;
         }
-        std::memcpy(s.king_square, ::king_square, sizeof s.king_square);
-        s.piece_count = ::piece_count;
-        s.halfmove = ::halfmove;
-        s.fullmove = ::fullmove;
-        s.active_color = ::active_color;
-        s.game_ply = ::game_ply;
-        s.castle = ::castle_status[::game_ply];
-        s.ep = ::ep_square[::game_ply];
-        s.hash = ::h_position;
-        std::memcpy(s.bits, ::piece_bits, sizeof s.bits);
-        std::memcpy(s.piece_square, ::piece_square_sum, sizeof s.piece_square);
+        std::memcpy(s.king_square, pos.king_square, sizeof s.king_square);
+        s.piece_count = pos.piece_count;
+        s.halfmove = pos.halfmove;
+        s.fullmove = pos.fullmove;
+        s.active_color = pos.active_color;
+        s.game_ply = pos.game_ply;
+        s.castle = pos.castle_status[pos.game_ply];
+        s.ep = pos.ep_square[pos.game_ply];
+        s.hash = pos.h_position;
+        std::memcpy(s.bits, pos.piece_bits, sizeof s.bits);
+        std::memcpy(s.piece_square, pos.piece_square_sum, sizeof s.piece_square);
         return s;
     }
     bool operator==(const Snapshot& o) const {
@@ -61,14 +61,14 @@ bool kept_state_matches() {
     uint64_t bits[16] = {};
     int piece_square[2] = {0, 0};
     for (int c : {BLACK, WHITE})
-        for (int i = 1; i <= pieces_number[c]; ++i) {
-            const int s = pieces[c][i];
+        for (int i = 1; i <= pos.pieces_number[c]; ++i) {
+            const int s = pos.pieces[c][i];
             if (s == 0) continue;
-            bits[board[s]] |= square_bit[s];
-            piece_square[c] += piece_square_value[board[s]][s];
+            bits[pos.board[s]] |= square_bit[s];
+            piece_square[c] += piece_square_value[pos.board[s]][s];
         }
-    return std::memcmp(bits, piece_bits, sizeof bits) == 0 && piece_square[BLACK] == piece_square_sum[BLACK] &&
-           piece_square[WHITE] == piece_square_sum[WHITE];
+    return std::memcmp(bits, pos.piece_bits, sizeof bits) == 0 && piece_square[BLACK] == pos.piece_square_sum[BLACK] &&
+           piece_square[WHITE] == pos.piece_square_sum[WHITE];
 }
 
 // Walks every pseudo-legal move to the given depth; returns the text of the
@@ -109,7 +109,7 @@ TEST_F(MakeUnmakeTest, EveryGeneratedMoveIsTakenBackCompletely) {
         for (int i = 1; i <= n; ++i) {
             const uint64_t announced = hash_after(list[i]);
             make_move(list[i]);
-            EXPECT_EQ(h_position, hash_position()) << fen << " " << text_of(list[i]);
+            EXPECT_EQ(pos.h_position, hash_position()) << fen << " " << text_of(list[i]);
             EXPECT_EQ(announced, hash_position()) << fen << " " << text_of(list[i]);
             unmake_move(list[i]);
             EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
@@ -139,8 +139,8 @@ TEST_F(Chess960RulesTest, EveryCastlingIsMadeAndTakenBackCompletely) {
             castlings += list[i].kind == CASTLE_SHORT || list[i].kind == CASTLE_LONG;
             const uint64_t announced = hash_after(list[i]);
             make_move(list[i]);
-            EXPECT_EQ(h_position, hash_position()) << fen << " " << text_of(list[i]);
-            EXPECT_EQ(announced, h_position) << fen << " " << text_of(list[i]);
+            EXPECT_EQ(pos.h_position, hash_position()) << fen << " " << text_of(list[i]);
+            EXPECT_EQ(announced, pos.h_position) << fen << " " << text_of(list[i]);
             EXPECT_TRUE(kept_state_matches()) << fen << " " << text_of(list[i]);
             unmake_move(list[i]);
             EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
@@ -174,17 +174,17 @@ TEST_F(Chess960RulesTest, CastlingPutsKingAndRookOnTheirSquares) {
         ASSERT_NE(m.kind, NORMAL) << c.fen;
         make_move(m);
         const int color = square_rank[m.from] == 1 ? WHITE : BLACK;
-        EXPECT_EQ(board[sq(c.king)], make_piece(color, KING)) << c.fen;
-        EXPECT_EQ(board[sq(c.rook)], make_piece(color, ROOK)) << c.fen;
-        EXPECT_EQ(king_square[color], sq(c.king)) << c.fen;
-        EXPECT_EQ(*pieces_ptr[sq(c.king)], sq(c.king)) << c.fen;
-        EXPECT_EQ(*pieces_ptr[sq(c.rook)], sq(c.rook)) << c.fen;
+        EXPECT_EQ(pos.board[sq(c.king)], make_piece(color, KING)) << c.fen;
+        EXPECT_EQ(pos.board[sq(c.rook)], make_piece(color, ROOK)) << c.fen;
+        EXPECT_EQ(pos.king_square[color], sq(c.king)) << c.fen;
+        EXPECT_EQ(*pos.pieces_ptr[sq(c.king)], sq(c.king)) << c.fen;
+        EXPECT_EQ(*pos.pieces_ptr[sq(c.rook)], sq(c.rook)) << c.fen;
         if (*c.emptied) {
-            EXPECT_EQ(board[sq(c.emptied)], EMPTY) << c.fen;
+            EXPECT_EQ(pos.board[sq(c.emptied)], EMPTY) << c.fen;
         }
-        EXPECT_EQ(castle_status[game_ply], c.status) << c.fen;
-        EXPECT_EQ(h_position, hash_position()) << c.fen;
-        EXPECT_EQ(pieces_number[color], 2) << c.fen;
+        EXPECT_EQ(pos.castle_status[pos.game_ply], c.status) << c.fen;
+        EXPECT_EQ(pos.h_position, hash_position()) << c.fen;
+        EXPECT_EQ(pos.pieces_number[color], 2) << c.fen;
         unmake_move(m);
         EXPECT_TRUE(Snapshot::take() == before) << c.fen;
     }
@@ -211,28 +211,28 @@ TEST_F(MakeUnmakeTest, CastlingShort) {
     set_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     const Move m = generated("e1g1");
     make_move(m);
-    EXPECT_EQ(castle_status[game_ply], BLACK_SHORT | BLACK_LONG | WHITE_CASTLED_SHORT);
-    EXPECT_EQ(board[sq("f1")], make_piece(WHITE, ROOK));
-    EXPECT_EQ(board[sq("h1")], EMPTY);
-    EXPECT_EQ(board[sq("g1")], make_piece(WHITE, KING));
-    EXPECT_EQ(king_square[WHITE], sq("g1"));
-    EXPECT_EQ(*pieces_ptr[sq("f1")], sq("f1"));
-    EXPECT_EQ(h_position, hash_position());
-    EXPECT_EQ(moved[sq("h1")], 0);  // the rook's squares are not counted
+    EXPECT_EQ(pos.castle_status[pos.game_ply], BLACK_SHORT | BLACK_LONG | WHITE_CASTLED_SHORT);
+    EXPECT_EQ(pos.board[sq("f1")], make_piece(WHITE, ROOK));
+    EXPECT_EQ(pos.board[sq("h1")], EMPTY);
+    EXPECT_EQ(pos.board[sq("g1")], make_piece(WHITE, KING));
+    EXPECT_EQ(pos.king_square[WHITE], sq("g1"));
+    EXPECT_EQ(*pos.pieces_ptr[sq("f1")], sq("f1"));
+    EXPECT_EQ(pos.h_position, hash_position());
+    EXPECT_EQ(pos.moved[sq("h1")], 0);  // the rook's squares are not counted
     unmake_move(m);
-    EXPECT_EQ(board[sq("h1")], make_piece(WHITE, ROOK));
-    EXPECT_EQ(board[sq("f1")], EMPTY);
-    EXPECT_EQ(*pieces_ptr[sq("h1")], sq("h1"));
+    EXPECT_EQ(pos.board[sq("h1")], make_piece(WHITE, ROOK));
+    EXPECT_EQ(pos.board[sq("f1")], EMPTY);
+    EXPECT_EQ(*pos.pieces_ptr[sq("h1")], sq("h1"));
 }
 
 TEST_F(MakeUnmakeTest, CastlingLongForBlack) {
     set_fen("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1");
     make_move(generated("e8c8"));
-    EXPECT_EQ(castle_status[game_ply], WHITE_SHORT | WHITE_LONG | BLACK_CASTLED_LONG);
-    EXPECT_EQ(board[sq("d8")], make_piece(BLACK, ROOK));
-    EXPECT_EQ(board[sq("a8")], EMPTY);
-    EXPECT_EQ(h_position, hash_position());
-    EXPECT_EQ(fullmove, 2);
+    EXPECT_EQ(pos.castle_status[pos.game_ply], WHITE_SHORT | WHITE_LONG | BLACK_CASTLED_LONG);
+    EXPECT_EQ(pos.board[sq("d8")], make_piece(BLACK, ROOK));
+    EXPECT_EQ(pos.board[sq("a8")], EMPTY);
+    EXPECT_EQ(pos.h_position, hash_position());
+    EXPECT_EQ(pos.fullmove, 2);
 }
 
 TEST_F(MakeUnmakeTest, RightsLostByCornerSquares) {
@@ -253,80 +253,80 @@ TEST_F(MakeUnmakeTest, RightsLostByCornerSquares) {
     for (const Case& c : cases) {
         set_fen(c.fen);
         make_move(generated(c.move));
-        EXPECT_EQ(castle_status[game_ply], c.status) << c.move;
-        EXPECT_EQ(h_position, hash_position()) << c.move;
+        EXPECT_EQ(pos.castle_status[pos.game_ply], c.status) << c.move;
+        EXPECT_EQ(pos.h_position, hash_position()) << c.move;
     }
 }
 
 TEST_F(MakeUnmakeTest, EnPassantCapture) {
     set_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-    const int entry_count = pieces_number[BLACK];
+    const int entry_count = pos.pieces_number[BLACK];
     const Move m = generated("e5d6");
     ASSERT_EQ(m.kind, EN_PASSANT);
     int* slot = m.captured_slot;
     ASSERT_EQ(*slot, sq("d5"));
     make_move(m);
-    EXPECT_EQ(board[sq("d5")], EMPTY);
-    EXPECT_EQ(board[sq("d6")], make_piece(WHITE, PAWN));
+    EXPECT_EQ(pos.board[sq("d5")], EMPTY);
+    EXPECT_EQ(pos.board[sq("d6")], make_piece(WHITE, PAWN));
     EXPECT_EQ(*slot, 0);
-    EXPECT_EQ(pieces_number[BLACK], entry_count);
-    EXPECT_EQ(piece_count, 0);
-    EXPECT_EQ(halfmove, 0);
-    EXPECT_EQ(h_position, hash_position());
+    EXPECT_EQ(pos.pieces_number[BLACK], entry_count);
+    EXPECT_EQ(pos.piece_count, 0);
+    EXPECT_EQ(pos.halfmove, 0);
+    EXPECT_EQ(pos.h_position, hash_position());
     unmake_move(m);
-    EXPECT_EQ(board[sq("d5")], make_piece(BLACK, PAWN));
-    EXPECT_EQ(board[sq("d6")], EMPTY);
+    EXPECT_EQ(pos.board[sq("d5")], make_piece(BLACK, PAWN));
+    EXPECT_EQ(pos.board[sq("d6")], EMPTY);
     EXPECT_EQ(*slot, sq("d5"));
-    EXPECT_EQ(pieces_ptr[sq("d5")], slot);
+    EXPECT_EQ(pos.pieces_ptr[sq("d5")], slot);
 }
 
 TEST_F(MakeUnmakeTest, PromotionKeepsPieceCountAndListEntry) {
     set_fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
-    int* entry = pieces_ptr[sq("e7")];
+    int* entry = pos.pieces_ptr[sq("e7")];
     const Move m = generated("e7e8q");
     make_move(m);
-    EXPECT_EQ(board[sq("e8")], make_piece(WHITE, QUEEN));
-    EXPECT_EQ(piece_count, 0);
-    EXPECT_EQ(pieces_ptr[sq("e8")], entry);
-    EXPECT_EQ(h_position, hash_position());
+    EXPECT_EQ(pos.board[sq("e8")], make_piece(WHITE, QUEEN));
+    EXPECT_EQ(pos.piece_count, 0);
+    EXPECT_EQ(pos.pieces_ptr[sq("e8")], entry);
+    EXPECT_EQ(pos.h_position, hash_position());
     unmake_move(m);
-    EXPECT_EQ(board[sq("e7")], make_piece(WHITE, PAWN));
-    EXPECT_EQ(board[sq("e8")], EMPTY);
-    EXPECT_EQ(pieces_ptr[sq("e7")], entry);
+    EXPECT_EQ(pos.board[sq("e7")], make_piece(WHITE, PAWN));
+    EXPECT_EQ(pos.board[sq("e8")], EMPTY);
+    EXPECT_EQ(pos.pieces_ptr[sq("e7")], entry);
     EXPECT_EQ(*entry, sq("e7"));
 }
 
 TEST_F(MakeUnmakeTest, CaptureOfKnightChangesPieceCount) {
     set_fen("4k3/8/8/3n4/8/4N3/8/4K3 w - - 5 9");
-    EXPECT_EQ(piece_count, 2);
+    EXPECT_EQ(pos.piece_count, 2);
     const Move m = generated("e3d5");
     make_move(m);
-    EXPECT_EQ(piece_count, 1);
-    EXPECT_EQ(halfmove, 0);
+    EXPECT_EQ(pos.piece_count, 1);
+    EXPECT_EQ(pos.halfmove, 0);
     unmake_move(m);
-    EXPECT_EQ(piece_count, 2);
-    EXPECT_EQ(halfmove, 5);
-    EXPECT_EQ(board[sq("d5")], make_piece(BLACK, KNIGHT));
+    EXPECT_EQ(pos.piece_count, 2);
+    EXPECT_EQ(pos.halfmove, 5);
+    EXPECT_EQ(pos.board[sq("d5")], make_piece(BLACK, KNIGHT));
 }
 
 TEST_F(MakeUnmakeTest, CountersAndHistories) {
     play("g1f3");
-    EXPECT_EQ(fullmove, 1);
-    EXPECT_EQ(halfmove, 1);
-    EXPECT_EQ(game_ply, 1);
-    EXPECT_EQ(game_moves[0].code, move_code(sq("g1"), sq("f3")));
+    EXPECT_EQ(pos.fullmove, 1);
+    EXPECT_EQ(pos.halfmove, 1);
+    EXPECT_EQ(pos.game_ply, 1);
+    EXPECT_EQ(pos.game_moves[0].code, move_code(sq("g1"), sq("f3")));
     play("e7e5");
-    EXPECT_EQ(fullmove, 2);
-    EXPECT_EQ(halfmove, 0);
-    EXPECT_EQ(ep_square[game_ply], sq("e6"));
-    EXPECT_EQ(h_position_history[game_ply], h_position);
+    EXPECT_EQ(pos.fullmove, 2);
+    EXPECT_EQ(pos.halfmove, 0);
+    EXPECT_EQ(pos.ep_square[pos.game_ply], sq("e6"));
+    EXPECT_EQ(pos.h_position_history[pos.game_ply], pos.h_position);
     // Squares left empty read 1 after the lists are rebuilt; a square moved
     // onto counts its former 1 (empty) plus the move.
-    EXPECT_EQ(moved[sq("e7")], 1);
-    EXPECT_EQ(moved[sq("e5")], 2);
-    EXPECT_EQ(moved[sq("f3")], 2);
-    EXPECT_EQ(moved[sq("g1")], 1);
-    EXPECT_EQ(moved[sq("d7")], 0);
+    EXPECT_EQ(pos.moved[sq("e7")], 1);
+    EXPECT_EQ(pos.moved[sq("e5")], 2);
+    EXPECT_EQ(pos.moved[sq("f3")], 2);
+    EXPECT_EQ(pos.moved[sq("g1")], 1);
+    EXPECT_EQ(pos.moved[sq("d7")], 0);
 }
 
 namespace {
@@ -345,7 +345,7 @@ void compare_tactical_walk(int depth, int& moves_compared) {
         unmake_move(list[i]);
         // Below a tactical move the hash history of this ply was not
         // written, so the take-back above read an old hash: put it back.
-        h_position = before.hash;
+        pos.h_position = before.hash;
         expected.hash = before.hash;
         expected.halfmove = before.halfmove;
         expected.fullmove = before.fullmove;
@@ -394,11 +394,11 @@ TEST_F(MakeUnmakeTest, MoveWithItsHashGivenIsMadeAsMakeMoveMakesIt) {
         for (int i = 1; i <= n; ++i) {
             make_move(list[i]);
             const Snapshot expected = Snapshot::take();
-            const uint64_t history = h_position_history[game_ply];
+            const uint64_t history = pos.h_position_history[pos.game_ply];
             unmake_move(list[i]);
             make_move_hashed(list[i], hash_after(list[i]));
             EXPECT_TRUE(Snapshot::take() == expected) << fen << " " << text_of(list[i]);
-            EXPECT_EQ(h_position_history[game_ply], history) << fen << " " << text_of(list[i]);
+            EXPECT_EQ(pos.h_position_history[pos.game_ply], history) << fen << " " << text_of(list[i]);
             unmake_move(list[i]);
             EXPECT_TRUE(Snapshot::take() == before) << fen << " " << text_of(list[i]);
         }

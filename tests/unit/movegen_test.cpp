@@ -39,7 +39,7 @@ TEST_F(MovegenTest, PromotionsPushBeforeCaptureQueenRookKnightBishop) {
     EXPECT_EQ(m.kind, PROMOTION);
     EXPECT_EQ(m.promotion, KNIGHT);
     EXPECT_EQ(m.captured, make_piece(BLACK, KNIGHT));
-    EXPECT_EQ(m.captured_slot, pieces_ptr[sq("b8")]);
+    EXPECT_EQ(m.captured_slot, pos.pieces_ptr[sq("b8")]);
     EXPECT_EQ(m.code, move_code(sq("a7"), sq("b8"), KNIGHT));
 }
 
@@ -58,7 +58,7 @@ TEST_F(MovegenTest, TacticalModeListsCapturesAndPromotionsOnly) {
 
 TEST_F(MovegenTest, EnPassantSquareWithoutCapturer) {
     play("e2e4");
-    EXPECT_EQ(ep_square[game_ply], sq("e3"));
+    EXPECT_EQ(pos.ep_square[pos.game_ply], sq("e3"));
     for (const std::string& m : generated_texts(false)) EXPECT_NE(m.substr(2, 2), "e3") << m;
 }
 
@@ -69,7 +69,7 @@ TEST_F(MovegenTest, EnPassantRecord) {
     EXPECT_EQ(m.kind, EN_PASSANT);
     EXPECT_EQ(m.captured, make_piece(WHITE, PAWN));
     EXPECT_EQ(m.promotion, 0);
-    EXPECT_EQ(m.captured_slot, pieces_ptr[sq("c4")]);
+    EXPECT_EQ(m.captured_slot, pos.pieces_ptr[sq("c4")]);
     EXPECT_TRUE(contains(generated_texts(true), "d4c3"));
 }
 
@@ -102,7 +102,7 @@ TEST_F(MovegenTest, NoMoveOntoAKing) {
     // Such a position cannot be set up (the side not to move would be in
     // check), so the blocking knight is lifted off the board by hand.
     set_fen("4k3/8/8/4n3/8/8/8/K3R3 w - - 0 1");
-    board[sq("e5")] = EMPTY;
+    pos.board[sq("e5")] = EMPTY;
     build_piece_lists();
     const Texts moves = generated_texts(false);
     EXPECT_TRUE(contains(moves, "e1e7"));
@@ -147,9 +147,9 @@ void expect_tactical_is_filtered_full_list(int depth, int& nodes) {
     if (depth == 0) return;
     for (int i = 1; i <= n; ++i) {
         make_move(full[i]);
-        ++search_ply;
+        ++pos.search_ply;
         if (move_is_legal(full[i])) expect_tactical_is_filtered_full_list(depth - 1, nodes);
-        --search_ply;
+        --pos.search_ply;
         unmake_move(full[i]);
         if (testing::Test::HasFatalFailure()) return;
     }

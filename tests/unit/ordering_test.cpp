@@ -16,16 +16,16 @@ protected:
     void SetUp() override {
         load_position(CAPTURES);
         use_captured = use_killers = use_history = false;
-        follow_pv = false;
-        iterative_depth = 1;
+        ordering.follow_pv = false;
+        search.iterative_depth = 1;
         reset_ordering();
-        std::memset(PV, 0, sizeof PV);
-        search_ply = 1;
+        std::memset(search.PV, 0, sizeof search.PV);
+        pos.search_ply = 1;
         count = generate_moves(list, false);
     }
     void TearDown() override {
         reset_ordering();
-        search_ply = 0;
+        pos.search_ply = 0;
         default_search_settings();
     }
     int score_of(const char* text) {
@@ -63,13 +63,13 @@ TEST_F(Ordering, CapturesByVictimAndAttacker) {
 
 TEST_F(Ordering, BonusesAddUp) {
     use_captured = use_killers = use_history = true;
-    iterative_depth = 2;
+    search.iterative_depth = 2;
     const Move* m = find_generated(list, count, "e1e2");
     ASSERT_NE(m, nullptr);
-    killers[1].move1 = m->code;
-    killers[1].move2 = find_generated(list, count, "e1d1")->code;
-    killers[1].move3 = find_generated(list, count, "e1f1")->code;
-    history_table[m->from][m->to] = 1000;
+    ordering.killers[1].move1 = m->code;
+    ordering.killers[1].move2 = find_generated(list, count, "e1d1")->code;
+    ordering.killers[1].move3 = find_generated(list, count, "e1f1")->code;
+    ordering.history_table[m->from][m->to] = 1000;
     score_moves(list, count, m->code);
     // Table move 22000 + first killer 900 + capture 1500 + history 1000 >> 2.
     EXPECT_EQ(score_of("e1e2"), 22000 + 900 + 1500 + 250);
@@ -81,9 +81,9 @@ TEST_F(Ordering, HistoryIsShiftedByTheIterationDepth) {
     use_history = true;
     const Move* m = find_generated(list, count, "e1d1");
     ASSERT_NE(m, nullptr);
-    history_table[m->from][m->to] = 1000;
+    ordering.history_table[m->from][m->to] = 1000;
     for (auto [depth, share] : {std::pair{2, 250}, std::pair{5, 31}}) {
-        iterative_depth = depth;
+        search.iterative_depth = depth;
         score_moves(list, count, 0);
         EXPECT_EQ(score_of("e1d1"), share) << depth;
     }
@@ -91,15 +91,15 @@ TEST_F(Ordering, HistoryIsShiftedByTheIterationDepth) {
 
 TEST_F(Ordering, PreviousLineMoveScoresExactly32000) {
     use_captured = true;
-    follow_pv = true;
-    PV[1][1] = *find_generated(list, count, "e4d5");
-    score_moves(list, count, PV[1][1].code);
+    ordering.follow_pv = true;
+    search.PV[1][1] = *find_generated(list, count, "e4d5");
+    score_moves(list, count, search.PV[1][1].code);
     EXPECT_EQ(score_of("e4d5"), 32000);
-    EXPECT_TRUE(follow_pv);
+    EXPECT_TRUE(ordering.follow_pv);
     // Off the line: the flag is cleared and the other sources score.
-    PV[1][1] = Move{};
+    search.PV[1][1] = Move{};
     score_moves(list, count, 0);
-    EXPECT_FALSE(follow_pv);
+    EXPECT_FALSE(ordering.follow_pv);
     EXPECT_EQ(score_of("e4d5"), 1800);
 }
 
@@ -108,27 +108,27 @@ TEST(Killers, OfferSequence) {
     add_killer(3, 50, 50);
     add_killer(3, 80, 80);
     add_killer(3, 60, 60);
-    EXPECT_EQ(killers[3].move1, 80);
-    EXPECT_EQ(killers[3].move2, 60);
-    EXPECT_EQ(killers[3].move3, 50);
-    EXPECT_EQ(killers[3].score1, 80);
-    EXPECT_EQ(killers[3].score2, 60);
+    EXPECT_EQ(ordering.killers[3].move1, 80);
+    EXPECT_EQ(ordering.killers[3].move2, 60);
+    EXPECT_EQ(ordering.killers[3].move3, 50);
+    EXPECT_EQ(ordering.killers[3].score1, 80);
+    EXPECT_EQ(ordering.killers[3].score2, 60);
     add_killer(3, 40, 40);
-    EXPECT_EQ(killers[3].move1, 80);
-    EXPECT_EQ(killers[3].move2, 60);
-    EXPECT_EQ(killers[3].move3, 50);
+    EXPECT_EQ(ordering.killers[3].move1, 80);
+    EXPECT_EQ(ordering.killers[3].move2, 60);
+    EXPECT_EQ(ordering.killers[3].move3, 50);
     // After an iteration only the scores are reset.
     reset_killer_scores();
-    EXPECT_EQ(killers[3].score1, -32000);
-    EXPECT_EQ(killers[3].score2, -32000);
-    EXPECT_EQ(killers[3].move1, 80);
+    EXPECT_EQ(ordering.killers[3].score1, -32000);
+    EXPECT_EQ(ordering.killers[3].score2, -32000);
+    EXPECT_EQ(ordering.killers[3].move1, 80);
     add_killer(3, 40, 40);
-    EXPECT_EQ(killers[3].move1, 40);
-    EXPECT_EQ(killers[3].move2, 80);
-    EXPECT_EQ(killers[3].move3, 60);
+    EXPECT_EQ(ordering.killers[3].move1, 40);
+    EXPECT_EQ(ordering.killers[3].move2, 80);
+    EXPECT_EQ(ordering.killers[3].move3, 60);
     reset_ordering();
-    EXPECT_EQ(killers[3].move1, 0);
-    EXPECT_EQ(killers[3].move3, 0);
+    EXPECT_EQ(ordering.killers[3].move1, 0);
+    EXPECT_EQ(ordering.killers[3].move3, 0);
 }
 
 TEST(History, AddsTheDepthAndSaturates) {
@@ -138,12 +138,12 @@ TEST(History, AddsTheDepthAndSaturates) {
     m.to = 51;
     add_history(m, 3);
     add_history(m, 4);
-    EXPECT_EQ(history_table[31][51], 7);
-    history_table[31][51] = HISTORY_LIMIT - 1;
+    EXPECT_EQ(ordering.history_table[31][51], 7);
+    ordering.history_table[31][51] = HISTORY_LIMIT - 1;
     add_history(m, 5);
-    EXPECT_EQ(history_table[31][51], HISTORY_LIMIT);
+    EXPECT_EQ(ordering.history_table[31][51], HISTORY_LIMIT);
     reset_ordering();
-    EXPECT_EQ(history_table[31][51], 0);
+    EXPECT_EQ(ordering.history_table[31][51], 0);
 }
 
 // The tactical list names its best move ahead of the full list only when the
@@ -159,7 +159,7 @@ TEST(ProvenFirstTactical, NamesOnlyTheMoveTheFullListTakesFirst) {
         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
     };
     use_captured = use_killers = use_history = true;
-    follow_pv = false;
+    ordering.follow_pv = false;
     int proven = 0;
     int refused = 0;
     uint32_t seed = 99;
@@ -173,13 +173,13 @@ TEST(ProvenFirstTactical, NamesOnlyTheMoveTheFullListTakesFirst) {
         if (count == 0) return;
         for (int round = 0; round < 12; ++round) {
             reset_ordering();
-            iterative_depth = round % 3 == 0 ? 1 : round % 3 == 1 ? 4 : 9;
+            search.iterative_depth = round % 3 == 0 ? 1 : round % 3 == 1 ? 4 : 9;
             // History counters on a few moves, raised the way the search raises them.
             for (int k = next_random() % 6; k > 0; --k) {
                 const Move& m = full[1 + next_random() % count];
                 for (int d = next_random() % 2000; d > 0; --d) add_history(m, 1 + next_random() % 8);
             }
-            KillerSlot& killer = killers[search_ply];
+            KillerSlot& killer = ordering.killers[pos.search_ply];
             killer.move1 = next_random() % 2 ? full[1 + next_random() % count].code : 0;
             killer.move2 = next_random() % 2 ? full[1 + next_random() % count].code : 0;
             killer.move3 = next_random() % 2 ? full[1 + next_random() % count].code : 0;
@@ -198,14 +198,14 @@ TEST(ProvenFirstTactical, NamesOnlyTheMoveTheFullListTakesFirst) {
     };
     for (const char* fen : positions) {
         load_position(fen);
-        search_ply = 1;
+        pos.search_ply = 1;
         check_node();
         MoveList moves;
         const int n = generate_moves(moves, false);
         for (int i = 1; i <= n; ++i) {
             make_move(moves[i]);
             if (move_is_legal(moves[i])) {
-                search_ply = 2;
+                pos.search_ply = 2;
                 check_node();
             }
             unmake_move(moves[i]);
@@ -216,13 +216,13 @@ TEST(ProvenFirstTactical, NamesOnlyTheMoveTheFullListTakesFirst) {
 
     // Not while the previous line is followed: scoring the shorter list would decide the flag.
     load_position(CAPTURES);
-    follow_pv = true;
+    ordering.follow_pv = true;
     MoveList tactical;
     EXPECT_EQ(proven_first_tactical(tactical, generate_moves(tactical, true), 0), 0);
-    EXPECT_TRUE(follow_pv);
-    follow_pv = false;
+    EXPECT_TRUE(ordering.follow_pv);
+    ordering.follow_pv = false;
     reset_ordering();
-    search_ply = 0;
+    pos.search_ply = 0;
     default_search_settings();
 }
 

@@ -23,9 +23,9 @@ TEST_F(PerftTest, KnownCounts) {
     };
     for (const Case& c : cases) {
         set_fen(c.fen);
-        const uint64_t hash = h_position;
+        const uint64_t hash = pos.h_position;
         EXPECT_EQ(perft(c.depth), c.nodes) << c.fen << " depth " << c.depth;
-        EXPECT_EQ(h_position, hash);
-        EXPECT_EQ(game_ply, 0);
+        EXPECT_EQ(pos.h_position, hash);
+        EXPECT_EQ(pos.game_ply, 0);
     }
 }

@@ -23,7 +23,7 @@ void compare_judgements(int depth, const std::string& path, Mismatches& out, uin
     const int n = generate_moves(list, false);
     KingDanger danger;
     find_king_danger(danger);
-    EXPECT_EQ(danger.checkers > 0, is_attacked(king_square[active_color], active_color ^ 1)) << path;
+    EXPECT_EQ(danger.checkers > 0, is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1)) << path;
     for (int i = 1; i <= n; ++i) {
         const bool before = move_is_legal_unmade(list[i], danger);
         make_move(list[i]);
@@ -31,9 +31,9 @@ void compare_judgements(int depth, const std::string& path, Mismatches& out, uin
         ++judged;
         if (before != after && out.count++ == 0) out.first = path + text_of(list[i]);
         if (after && depth > 1) {
-            ++search_ply;
+            ++pos.search_ply;
             compare_judgements(depth - 1, path + text_of(list[i]) + " ", out, judged);
-            --search_ply;
+            --pos.search_ply;
         }
         unmake_move(list[i]);
     }
@@ -65,9 +65,9 @@ void reference_tree(int depth, uint64_t step, Walk& w) {
                 }
             }
             w.file += std::string(static_cast<size_t>(15 - 3 * depth), ' ') + text_of(list[i]) + "\n";
-            ++search_ply;
+            ++pos.search_ply;
             reference_tree(depth - 1, step, w);
-            --search_ply;
+            --pos.search_ply;
         }
         unmake_move(list[i]);
     }
@@ -111,7 +111,7 @@ TEST_F(PerftTreeTest, WalkMatchesTheMakeAndTakeBackWalk) {
             const bool with_file = depth <= 3;
             const uint64_t step = 8;
             set_fen(p.fen);
-            const uint64_t hash = h_position;
+            const uint64_t hash = pos.h_position;
             Walk expected;
             reference_tree(depth, step, expected);
             const Walk got = tree_walk(depth, step, with_file);
@@ -121,8 +121,8 @@ TEST_F(PerftTreeTest, WalkMatchesTheMakeAndTakeBackWalk) {
             if (with_file) {
                 EXPECT_TRUE(got.file == expected.file) << p.name << " depth " << depth << ": the tree file differs";
             }
-            EXPECT_EQ(h_position, hash) << p.name;
-            EXPECT_EQ(game_ply, 0) << p.name;
+            EXPECT_EQ(pos.h_position, hash) << p.name;
+            EXPECT_EQ(pos.game_ply, 0) << p.name;
         }
     }
 }

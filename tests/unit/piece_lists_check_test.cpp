@@ -26,7 +26,7 @@ struct PieceListsCheck : testing::Test {
     void SetUp() override {
         init_hash_keys();
         uci_mode = true;  // no console pause when the check ends the program
-        search_ply = 0;
+        pos.search_ply = 0;
     }
     void TearDown() override { uci_mode = false; }
     static std::string read(const std::string& path) { return ScratchDir::read(path); }
@@ -41,9 +41,9 @@ int check_walk(int depth) {
     const int n = generate_moves(list, false);
     for (int i = 1; i <= n; ++i) {
         make_move(list[i]);
-        ++search_ply;
+        ++pos.search_ply;
         if (move_is_legal(list[i])) nodes += check_walk(depth - 1);
-        --search_ply;
+        --pos.search_ply;
         unmake_move(list[i]);
     }
     return nodes;
@@ -84,7 +84,7 @@ void expect_check_fails(Corrupt corrupt, const char* label) {
 
 TEST_F(PieceListsCheck, AnEntryOnAnEmptySquareIsDumpedAndEndsTheProgram) {
     // White's first entry is a1; empty the square under it.
-    expect_check_fails([] { board[square_of(1, 1)] = EMPTY; }, "after a broken move");
+    expect_check_fails([] { pos.board[square_of(1, 1)] = EMPTY; }, "after a broken move");
     EXPECT_EQ(read("screen.txt"), "   ERROR between board and pieces table.");
     const std::string dump = read("log/dump_file.txt");
     EXPECT_EQ(dump.rfind("\n**************************************** 1 : after a broken move\n", 0), 0u) << dump;
@@ -92,7 +92,7 @@ TEST_F(PieceListsCheck, AnEntryOnAnEmptySquareIsDumpedAndEndsTheProgram) {
 
 TEST_F(PieceListsCheck, AnEntryOnAPieceOfTheOtherColourIsDumpedAndEndsTheProgram) {
     // Black's first entry is a7; a white pawn stands there instead.
-    expect_check_fails([] { board[square_of(1, 7)] = make_piece(WHITE, PAWN); }, "colour");
+    expect_check_fails([] { pos.board[square_of(1, 7)] = make_piece(WHITE, PAWN); }, "colour");
     EXPECT_EQ(read("screen.txt"), "   ERROR between board and pieces table.");
     EXPECT_NE(read("log/dump_file.txt").find(" 1 : colour\n"), std::string::npos);
 }

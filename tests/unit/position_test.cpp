@@ -4,30 +4,30 @@
 using PositionTest = RulesTest;
 
 TEST_F(PositionTest, StartPositionListsInSquareOrder) {
-    ASSERT_EQ(pieces_number[WHITE], 16);
-    ASSERT_EQ(pieces_number[BLACK], 16);
+    ASSERT_EQ(pos.pieces_number[WHITE], 16);
+    ASSERT_EQ(pos.pieces_number[BLACK], 16);
     for (int k = 1; k <= 16; ++k) {
         // White: a1..h1 then a2..h2; black: a7..h7 then a8..h8.
-        EXPECT_EQ(pieces[WHITE][k], square_of((k - 1) % 8 + 1, 1 + (k - 1) / 8)) << k;
-        EXPECT_EQ(pieces[BLACK][k], square_of((k - 1) % 8 + 1, 7 + (k - 1) / 8)) << k;
-        EXPECT_EQ(pieces_ptr[pieces[WHITE][k]], &pieces[WHITE][k]);
-        EXPECT_EQ(pieces_ptr[pieces[BLACK][k]], &pieces[BLACK][k]);
+        EXPECT_EQ(pos.pieces[WHITE][k], square_of((k - 1) % 8 + 1, 1 + (k - 1) / 8)) << k;
+        EXPECT_EQ(pos.pieces[BLACK][k], square_of((k - 1) % 8 + 1, 7 + (k - 1) / 8)) << k;
+        EXPECT_EQ(pos.pieces_ptr[pos.pieces[WHITE][k]], &pos.pieces[WHITE][k]);
+        EXPECT_EQ(pos.pieces_ptr[pos.pieces[BLACK][k]], &pos.pieces[BLACK][k]);
     }
 }
 
 TEST_F(PositionTest, StartPositionMovedMarksEmptySquaresOnly) {
     int empty = 0;
     for (int s = 0; s < 120; ++s) {
-        EXPECT_EQ(moved[s], board[s] == EMPTY ? 1 : 0) << s;
-        empty += board[s] == EMPTY;
+        EXPECT_EQ(pos.moved[s], pos.board[s] == EMPTY ? 1 : 0) << s;
+        empty += pos.board[s] == EMPTY;
     }
     EXPECT_EQ(empty, 32);
 }
 
 TEST_F(PositionTest, StartPositionPieceCountAndKings) {
-    EXPECT_EQ(piece_count, 14);
-    EXPECT_EQ(king_square[WHITE], sq("e1"));
-    EXPECT_EQ(king_square[BLACK], sq("e8"));
+    EXPECT_EQ(pos.piece_count, 14);
+    EXPECT_EQ(pos.king_square[WHITE], sq("e1"));
+    EXPECT_EQ(pos.king_square[BLACK], sq("e8"));
 }
 
 TEST_F(PositionTest, MoveCodeOfKnightPromotion) {
@@ -42,9 +42,9 @@ TEST_F(PositionTest, CaptureInsideSearchLeavesHoleUntilListsAreRebuilt) {
     ASSERT_NE(m.captured_slot, nullptr);
     make_move(m);
     EXPECT_EQ(*m.captured_slot, 0);
-    EXPECT_EQ(pieces_number[BLACK], 2);
-    EXPECT_EQ(piece_count, 0);
+    EXPECT_EQ(pos.pieces_number[BLACK], 2);
+    EXPECT_EQ(pos.piece_count, 0);
     build_piece_lists();
-    EXPECT_EQ(pieces_number[BLACK], 1);
-    EXPECT_EQ(pieces[BLACK][1], sq("e8"));
+    EXPECT_EQ(pos.pieces_number[BLACK], 1);
+    EXPECT_EQ(pos.pieces[BLACK][1], sq("e8"));
 }

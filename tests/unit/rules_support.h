@@ -74,9 +74,9 @@ inline uint64_t perft(int depth) {
     for (int i = 1; i <= n; ++i) {
         make_move(list[i]);
         if (move_is_legal(list[i])) {
-            ++search_ply;  // each level keeps its own saved fifty-move counter
+            ++pos.search_ply;  // each level keeps its own saved fifty-move counter
             total += perft(depth - 1);
-            --search_ply;
+            --pos.search_ply;
         }
         unmake_move(list[i]);
     }
@@ -103,7 +103,7 @@ protected:
     // Every test starts from the initial position: the position is global and
     // would otherwise carry over from the previous test.
     void SetUp() override {
-        search_ply = 0;
+        pos.search_ply = 0;
         ASSERT_TRUE(read_fen(START_FEN));
     }
     static void set_fen(const char* fen) { ASSERT_TRUE(read_fen(fen)) << fen; }

@@ -332,8 +332,8 @@ TEST_F(SanWrite, EveryLegalMoveReadsBackAsItself) {
     for (const LegalityPosition& p : legality_positions) fens.push_back(p.fen);
     for (const char* fen : fens) {
         set_fen(fen);
-        const uint64_t hash = h_position;
-        const int counter = halfmove;
+        const uint64_t hash = pos.h_position;
+        const int counter = pos.halfmove;
         MoveList list;
         const int n = generate_moves(list, false);
         for (int i = 1; i <= n; ++i) {
@@ -343,8 +343,8 @@ TEST_F(SanWrite, EveryLegalMoveReadsBackAsItself) {
             if (!legal) continue;
             char san[SAN_SIZE];
             move_to_san(list[i], san);
-            EXPECT_EQ(h_position, hash) << fen;
-            EXPECT_EQ(halfmove, counter) << fen;
+            EXPECT_EQ(pos.h_position, hash) << fen;
+            EXPECT_EQ(pos.halfmove, counter) << fen;
             EXPECT_LT(std::strlen(san), SAN_SIZE);
             EXPECT_EQ(matches(san, LINE), std::vector<std::string>{text_of(list[i])}) << fen << "  " << san;
         }

@@ -30,9 +30,9 @@ inline void load_position(const char* fen) {
     }
     uci_mode = false;
     ASSERT_TRUE(read_fen(fen)) << fen;
-    search_ply = 0;
-    start_piece_count = 0;
-    repeats = 0;
+    pos.search_ply = 0;
+    pos.start_piece_count = 0;
+    pos.repeats = 0;
     reset_clocks();
 }
 

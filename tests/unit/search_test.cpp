@@ -12,15 +12,15 @@ protected:
     void SetUp() override {
         default_search_settings();
         // The clock is never read inside iterations up to min_iterative_depth.
-        iterative_depth = 1;
+        search.iterative_depth = 1;
         time_in_console_mode = 3600000;
         blind_game = true;
-        nodes = 0;
-        time_up = false;
+        search.nodes = 0;
+        search.iteration_stopped = false;
     }
     void TearDown() override {
         default_search_settings();
-        search_ply = 0;
+        pos.search_ply = 0;
     }
     // A search as the engine's turn runs it, with the thinking lines hidden.
     static Move run_think(int max_depth, int min_depth = 1) {
@@ -45,13 +45,13 @@ constexpr const char* BLACK_STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 
 TEST_F(Search, MatedSideScoresPlyMinusMateAndStoresIt) {
     load_position(BLACK_MATED);
-    search_ply = 3;
+    pos.search_ply = 3;
     EXPECT_EQ(alpha_beta(1, -INFINITY_SCORE, INFINITY_SCORE, true), 3 - 30000);
     // Above the alpha received: an exact entry, mate distance 0 from here.
-    EXPECT_EQ(tt_slot().key, h_position);
+    EXPECT_EQ(tt_slot().key, pos.h_position);
     EXPECT_EQ(tt_slot().type, TT_EXACT);
     EXPECT_EQ(tt_slot().score, -30000);
-    EXPECT_EQ(nodes, 0u);
+    EXPECT_EQ(search.nodes, 0u);
     // Below the alpha received: an upper bound, and still the mate score.
     tt_clear();
     EXPECT_EQ(alpha_beta(1, 0, 100, true), 3 - 30000);
@@ -60,20 +60,20 @@ TEST_F(Search, MatedSideScoresPlyMinusMateAndStoresIt) {
 
 TEST_F(Search, StalemateScoresZero) {
     load_position(BLACK_STALEMATED);
-    search_ply = 2;
+    pos.search_ply = 2;
     EXPECT_EQ(alpha_beta(2, -INFINITY_SCORE, INFINITY_SCORE, true), 0);
     EXPECT_EQ(tt_slot().type, TT_EXACT);
 }
 
 TEST_F(Search, QuiescenceStandsPatOrKeepsAlpha) {
     load_position(STANDARD_START_POSITION);
-    search_ply = 2;
+    pos.search_ply = 2;
     // The evaluation (0) at or above beta is returned itself.
     EXPECT_EQ(quiesce(-50, -10), 0);
     // No tactical move: the larger of alpha and the evaluation.
     EXPECT_EQ(quiesce(-50, 50), 0);
     EXPECT_EQ(quiesce(10, 50), 10);
-    EXPECT_EQ(nodes, 0u);
+    EXPECT_EQ(search.nodes, 0u);
 }
 
 // On the previous iteration's line, a node without a tactical move holds no
@@ -81,27 +81,27 @@ TEST_F(Search, QuiescenceStandsPatOrKeepsAlpha) {
 // it, and the nodes searched after it get no bonus of the line.
 TEST_F(Search, QuiescenceWithoutTacticalMovesLeavesThePreviousLine) {
     load_position(STANDARD_START_POSITION);
-    search_ply = 2;
-    follow_pv = true;
+    pos.search_ply = 2;
+    ordering.follow_pv = true;
     EXPECT_EQ(quiesce(-50, 50), 0);
-    EXPECT_FALSE(follow_pv);
+    EXPECT_FALSE(ordering.follow_pv);
     // Standing pat at or above beta returns before any list is made.
-    follow_pv = true;
+    ordering.follow_pv = true;
     EXPECT_EQ(quiesce(-50, -10), 0);
-    EXPECT_TRUE(follow_pv);
-    follow_pv = false;
+    EXPECT_TRUE(ordering.follow_pv);
+    ordering.follow_pv = false;
 }
 
 TEST_F(Search, QuiescenceWinsTheHangingQueenAndRecordsTheCapture) {
     // White to move takes the undefended queen d5 with the pawn e4.
     load_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
     const int stand_pat = evaluate();
-    search_ply = 2;
+    pos.search_ply = 2;
     const int score = quiesce(-INFINITY_SCORE, INFINITY_SCORE);
     EXPECT_GT(score, stand_pat + 800);
-    EXPECT_EQ(pv_length[2], 3);
-    EXPECT_EQ(text_of(PV[2][2]), "e4d5");
-    EXPECT_EQ(nodes, 1u);
+    EXPECT_EQ(search.pv_length[2], 3);
+    EXPECT_EQ(text_of(search.PV[2][2]), "e4d5");
+    EXPECT_EQ(search.nodes, 1u);
 }
 
 TEST_F(Search, ThirdOccurrenceScoresZeroBeforeTheTableIsProbed) {
@@ -110,21 +110,21 @@ TEST_F(Search, ThirdOccurrenceScoresZeroBeforeTheTableIsProbed) {
     // The start position for the second time, eight plies later: the table
     // answers, and the evaluation will see one repeat.
     tt_store(10, TT_EXACT, 500, 0);
-    search_ply = 2;
+    pos.search_ply = 2;
     EXPECT_EQ(alpha_beta(1, -INFINITY_SCORE, INFINITY_SCORE, true), 500);
-    EXPECT_EQ(repeats, 1);
+    EXPECT_EQ(pos.repeats, 1);
     for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) play(m);
     // And for the third time: a draw whatever the table holds.
     tt_store(10, TT_EXACT, 500, 0);
     EXPECT_EQ(alpha_beta(1, -INFINITY_SCORE, INFINITY_SCORE, true), 0);
-    EXPECT_EQ(repeats, 2);
+    EXPECT_EQ(pos.repeats, 2);
 }
 
 TEST_F(Search, FiftyMoveCounterAtHundredScoresZeroAfterTheMoves) {
     load_position("4k3/8/8/8/8/8/8/R3K3 w - - 100 80");
-    search_ply = 2;
+    pos.search_ply = 2;
     EXPECT_EQ(alpha_beta(1, -INFINITY_SCORE, INFINITY_SCORE, true), 0);
-    EXPECT_GT(nodes, 0u);
+    EXPECT_GT(search.nodes, 0u);
     // The same position one ply earlier in the count (the table would
     // otherwise answer with the draw just stored).
     load_position("4k3/8/8/8/8/8/8/R3K3 w - - 99 80");
@@ -158,7 +158,7 @@ TEST_F(Search, SingleReplyStopsAfterTheFirstIteration) {
     const Move best = run_think(6, 4);
     EXPECT_EQ(text_of(best), "a1b2");
     EXPECT_TRUE(single_reply);
-    EXPECT_EQ(iterative_depth, 2);
+    EXPECT_EQ(search.iterative_depth, 2);
 }
 
 struct RootEndCase {
@@ -191,19 +191,19 @@ TEST_F(Search, ThirdRepetitionAtTheRoot) {
     const Move best = run_think(3);
     EXPECT_EQ(result, 4);
     EXPECT_EQ(best.code, 0);
-    EXPECT_EQ(nodes, 0u);
+    EXPECT_EQ(search.nodes, 0u);
     // Every iteration returned at once: the loop ran to the last depth.
-    EXPECT_EQ(iterative_depth, 4);
+    EXPECT_EQ(search.iterative_depth, 4);
 }
 
 TEST_F(Search, SameSearchSameNodeCount) {
     load_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     tt_clear();
     const Move first = run_think(4);
-    const uint64_t first_nodes = nodes;
+    const uint64_t first_nodes = search.nodes;
     tt_clear();
     const Move second = run_think(4);
-    EXPECT_EQ(nodes, first_nodes);
+    EXPECT_EQ(search.nodes, first_nodes);
     EXPECT_EQ(first.code, second.code);
     EXPECT_GT(first_nodes, 100u);
 }

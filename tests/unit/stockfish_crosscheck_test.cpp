@@ -47,7 +47,7 @@ std::string current_fen() {
     for (int rank = 8; rank >= 1; --rank) {
         int empty = 0;
         for (int file = 1; file <= 8; ++file) {
-            const int p = board[square_of(file, rank)];
+            const int p = pos.board[square_of(file, rank)];
             if (p == EMPTY) {
                 ++empty;
                 continue;
@@ -59,19 +59,19 @@ std::string current_fen() {
         if (empty) fen += static_cast<char>('0' + empty);
         if (rank > 1) fen += '/';
     }
-    fen += active_color == WHITE ? " w " : " b ";
-    const int c = castle_status[game_ply];
+    fen += pos.active_color == WHITE ? " w " : " b ";
+    const int c = pos.castle_status[pos.game_ply];
     std::string rights;
     if (c & WHITE_SHORT) rights += 'K';
     if (c & WHITE_LONG) rights += 'Q';
     if (c & BLACK_SHORT) rights += 'k';
     if (c & BLACK_LONG) rights += 'q';
     fen += rights.empty() ? "-" : rights;
-    const int ep = ep_square[game_ply];
+    const int ep = pos.ep_square[pos.game_ply];
     fen += ' ';
     fen += ep ? std::string{static_cast<char>('a' + square_file[ep] - 1), static_cast<char>('0' + square_rank[ep])}
               : std::string("-");
-    fen += " " + std::to_string(halfmove) + " " + std::to_string(fullmove);
+    fen += " " + std::to_string(pos.halfmove) + " " + std::to_string(pos.fullmove);
     return fen;
 }
 
@@ -102,9 +102,9 @@ void survey_last_level(int depth, LastLevel& seen) {
     for (int i = 1; i <= n; ++i) {
         make_move(list[i]);
         if (move_is_legal(list[i])) {
-            ++search_ply;
+            ++pos.search_ply;
             survey_last_level(depth - 1, seen);
-            --search_ply;
+            --pos.search_ply;
         }
         unmake_move(list[i]);
     }

@@ -37,7 +37,7 @@ TEST_P(TableSize, EntriesAndReportedMegabytes) {
     EXPECT_EQ(ttable_size, c.megabytes_after_clamp);
     // The printout's megabytes: entries / 32768.
     EXPECT_EQ(tt_entries / 32768, c.entries / 32768);
-    EXPECT_EQ(tt_address, 0u);
+    EXPECT_EQ(filled_slots(), 0u);
 }
 
 // Doubling until entries > size x 16384; sizes outside 4..1024 are clamped.
@@ -53,11 +53,11 @@ class Table : public testing::Test {
 protected:
     void SetUp() override {
         allocate(4);
-        search_ply = 0;
+        pos.search_ply = 0;
     }
     void TearDown() override {
-        h_position = 0;
-        search_ply = 0;
+        pos.h_position = 0;
+        pos.search_ply = 0;
         tt_clear();
     }
     // Two hashes sharing a slot: the low 32 bits choose it.
@@ -66,10 +66,10 @@ protected:
 };
 
 TEST_F(Table, DeeperEntryStaysAndEqualDepthReplaces) {
-    h_position = A;
+    pos.h_position = A;
     tt_store(5, TT_EXACT, 40, 1111);
-    EXPECT_EQ(tt_address, 1u);
-    h_position = B;
+    EXPECT_EQ(filled_slots(), 1u);
+    pos.h_position = B;
     tt_store(3, TT_EXACT, 70, 2222);
     EXPECT_EQ(tt_slot().key, A);
     EXPECT_EQ(tt_slot().depth, 5);
@@ -78,21 +78,21 @@ TEST_F(Table, DeeperEntryStaysAndEqualDepthReplaces) {
     EXPECT_EQ(tt_slot().key, B);
     EXPECT_EQ(tt_slot().type, TT_LOWER);
     // The slot's key was not 0: no new slot counted.
-    EXPECT_EQ(tt_address, 1u);
-    h_position = A;
+    EXPECT_EQ(filled_slots(), 1u);
+    pos.h_position = A;
     const TTProbe miss = tt_probe(1, -100, 100);
     EXPECT_EQ(miss.verdict, 0);
     EXPECT_EQ(miss.move, 0);
 }
 
 TEST_F(Table, OnlyAStoreIntoAnEmptySlotCounts) {
-    h_position = A;
+    pos.h_position = A;
     tt_store(2, TT_UPPER, 10, 0);
     tt_store(2, TT_EXACT, 20, 33);
-    EXPECT_EQ(tt_address, 1u);
-    h_position = A + 1;  // the next slot
+    EXPECT_EQ(filled_slots(), 1u);
+    pos.h_position = A + 1;  // the next slot
     tt_store(0, TT_EXACT, 20, 33);
-    EXPECT_EQ(tt_address, 2u);
+    EXPECT_EQ(filled_slots(), 2u);
     EXPECT_EQ(tt_fill_rate(), 2u * 100 / tt_entries);
 }
 
@@ -122,7 +122,7 @@ class TableProbe : public Table, public testing::WithParamInterface<ProbeCase> {
 
 TEST_P(TableProbe, VerdictAndMove) {
     const ProbeCase& c = GetParam();
-    h_position = A;
+    pos.h_position = A;
     tt_store(c.stored_depth, c.type, c.score, 4321);
     const TTProbe p = tt_probe(c.depth, c.alpha, c.beta);
     EXPECT_EQ(p.verdict, c.verdict);
@@ -135,41 +135,41 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, TableProbe, testing::ValuesIn(probe_cases),
                          [](const testing::TestParamInfo<ProbeCase>& info) { return info.param.name; });
 
 TEST_F(Table, MateScoresAreStoredRelativeToThePosition) {
-    h_position = A;
+    pos.h_position = A;
     // At ply 5 the opponent is mated at ply 10: 30000 - 10.
-    search_ply = 5;
+    pos.search_ply = 5;
     tt_store(2, TT_EXACT, 30000 - 10, 0);
     EXPECT_EQ(tt_slot().score, 30000 - 5);
     // Read at ply 3 it is a mate at ply 8.
-    search_ply = 3;
+    pos.search_ply = 3;
     EXPECT_EQ(tt_probe(2, -1, 1).score, 30000 - 8);
     // The same for being mated.
-    search_ply = 5;
+    pos.search_ply = 5;
     tt_store(2, TT_EXACT, -(30000 - 10), 0);
     EXPECT_EQ(tt_slot().score, -(30000 - 5));
-    search_ply = 3;
+    pos.search_ply = 3;
     EXPECT_EQ(tt_probe(2, -1, 1).score, -(30000 - 8));
 }
 
 TEST_F(Table, ScoresWithinTheMateThresholdAreNotShifted) {
-    h_position = A;
+    pos.h_position = A;
     for (int score : {29936, -29936, 0, 1234}) {
-        search_ply = 7;
+        pos.search_ply = 7;
         tt_store(1, TT_EXACT, score, 0);
         EXPECT_EQ(tt_slot().score, score);
-        search_ply = 2;
+        pos.search_ply = 2;
         EXPECT_EQ(tt_probe(1, -1, 1).score, score);
     }
-    search_ply = 7;
+    pos.search_ply = 7;
     tt_store(1, TT_EXACT, 29937, 0);
     EXPECT_EQ(tt_slot().score, 29944);
 }
 
 TEST_F(Table, ClearEmptiesEverySlot) {
-    h_position = A;
+    pos.h_position = A;
     tt_store(3, TT_EXACT, 10, 77);
     tt_clear();
-    EXPECT_EQ(tt_address, 0u);
+    EXPECT_EQ(filled_slots(), 0u);
     EXPECT_EQ(tt_fill_rate(), 0u);
     const TTProbe p = tt_probe(0, -1, 1);
     EXPECT_EQ(p.verdict, 0);
@@ -177,7 +177,7 @@ TEST_F(Table, ClearEmptiesEverySlot) {
 }
 
 TEST_F(Table, AnEmptySlotMatchesHashZeroWithNoVerdictAndNoMove) {
-    h_position = 0;
+    pos.h_position = 0;
     const TTProbe p = tt_probe(0, -100, 100);
     EXPECT_EQ(p.verdict, 0);
     EXPECT_EQ(p.score, 0);
@@ -196,29 +196,29 @@ protected:
 TEST_F(TableSlots, HalfWrittenSlotIsNeverUsed) {
     // A's entry, then B's data word over it with A's key word left: the
     // words another thread's store of B would write first.
-    h_position = A;
+    pos.h_position = A;
     tt_store(5, TT_EXACT, 77, 1234);
     ASSERT_EQ(tt_probe(5, -100, 100).verdict, TT_EXACT);
     const uint64_t b_data = tt_pack(9, TT_LOWER, 300, 5678);
     slot_of(A).data.store(b_data);
     for (uint64_t key : {A, B}) {
-        h_position = key;
+        pos.h_position = key;
         const TTProbe p = tt_probe(0, -1000, 1000);
         EXPECT_EQ(p.verdict, 0) << key;
         EXPECT_EQ(p.move, 0) << key;
     }
     // B's key word over A's data word: no more usable.
     tt_clear();
-    h_position = A;
+    pos.h_position = A;
     tt_store(5, TT_EXACT, 77, 1234);
     slot_of(A).folded_key.store(B ^ b_data);
     for (uint64_t key : {A, B}) {
-        h_position = key;
+        pos.h_position = key;
         EXPECT_EQ(tt_probe(0, -1000, 1000).move, 0) << key;
     }
     // Both words of B: B's entry, whole.
     slot_of(A).data.store(b_data);
-    h_position = B;
+    pos.h_position = B;
     const TTProbe whole = tt_probe(9, -1000, 200);
     EXPECT_EQ(whole.verdict, TT_LOWER);
     EXPECT_EQ(whole.score, 300);
@@ -239,12 +239,12 @@ TEST_F(TableSlots, ConcurrentStoresNeverMixTwoEntries) {
     std::vector<std::thread> workers;
     for (int w = 0; w < 4; ++w)
         workers.emplace_back([&, w] {
-            search_ply = 0;
+            pos.search_ply = 0;
             uint32_t r = 12345u + static_cast<uint32_t>(w);
             for (int i = 0; i < 100000; ++i) {
                 r = r * 1103515245u + 12345u;
                 const int k = static_cast<int>(r >> 16) % KEYS;
-                h_position = key_of(k);
+                pos.h_position = key_of(k);
                 if ((r & 1) != 0) {
                     tt_store(static_cast<int>(r >> 8 & 7), TT_EXACT, score_of(k), move_of(k));
                 } else {

@@ -32,12 +32,12 @@ TEST(UciGo, ReadsTheNodeCountInSixtyFourBits) {
         use_book = false;
         uci_mode = true;
         forced_mode = true;
-        search_node_limit = 0;
+        search.search_node_limit = 0;
         testing::internal::CaptureStdout();
         EXPECT_TRUE(uci_command((std::string("go depth 1 nodes ") + c.count).c_str()));
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("\nbestmove "), std::string::npos) << c.count << "\n" << out;
-        EXPECT_EQ(search_node_limit, c.limit) << c.count;
+        EXPECT_EQ(search.search_node_limit, c.limit) << c.count;
     }
     uci_mode = false;
     forced_mode = false;
