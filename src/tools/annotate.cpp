@@ -20,7 +20,9 @@
 #include "position/position.h"
 #include "search/judge.h"
 #include "search/tt.h"
+#include "tools/eval_chart.h"
 #include "tools/pgn.h"
+#include "tools/pgn_games.h"
 #include "tools/pgn_write.h"
 
 namespace {
@@ -32,235 +34,10 @@ constexpr const char* CANT_WRITE_ANNOTATED = "%sERROR : %s can't write the annot
 constexpr const char* SAME_FILE = "%sERROR : %s does not write the annotated games over their input !\n%s(%s)\n";
 constexpr const char* USAGE = "%sannotate <in.pgn> [out.pgn] (a path with blanks in double quotes)\n";
 
-// The text of one game kept in memory: beyond this it is written out as it
-// comes, unannotated (no real game is so long).
-constexpr size_t RAW_MOST = size_t{4} << 20;
-constexpr size_t READ_LINE_MOST = size_t{1} << 16;
-// Move tokens kept per game: far beyond the longest game the history holds,
-// and a bound on the memory a file of words without tags can take.
-constexpr size_t MOVES_MOST = 20000;
 
 // The way messages begin: a console line, or an info string for a GUI.
 const char* lead() { return uci_mode ? "info string " : "\n   "; }
 const char* second_lead() { return uci_mode ? "info string " : "           "; }
-
-// ---------------------------------------------------------------- reading
-
-struct Tag {
-    std::string name;
-    std::string value;
-};
-
-struct PgnGame {
-    std::string raw;  // the text of the game as read, from its first tag
-    std::vector<Tag> tags;
-    std::vector<std::string> moves;  // move tokens, as written
-    std::string result;              // "1-0", "0-1", "1/2-1/2", "*"; empty when missing
-    std::string broken;              // why the game cannot be read; empty when it can
-    bool movetext_started = false;
-
-    void clear() {
-        raw.clear();
-        tags.clear();
-        moves.clear();
-        result.clear();
-        broken.clear();
-        movetext_started = false;
-    }
-};
-
-bool is_result(const std::string& t) { return t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*"; }
-
-// A move number in any form ("12.", "12...", "12", and "12.Nf3" before
-// its move): what follows the number, empty when nothing does; false when
-// the token does not begin with one.
-bool strip_move_number(std::string& token) {
-    size_t i = 0;
-    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i;
-    if (i == 0) return false;
-    size_t j = i;
-    while (j < token.size() && token[j] == '.') ++j;
-    if (j == i && j < token.size()) return false;  // "1-0" and other words beginning with digits
-    token.erase(0, j);
-    return true;
-}
-
-// Reads the games of a file one at a time, line by line.
-class PgnReader {
-public:
-    explicit PgnReader(FILE* in) : in_(in) {}
-
-    // The next game; false at the end of the file. Text between games is
-    // counted in skipped_lines.
-    bool next(PgnGame& g);
-    bool failed() const { return std::ferror(in_) != 0; }
-    long skipped_lines = 0;
-
-private:
-    bool read_line(std::string& line);
-    void read_tags(const std::string& line, PgnGame& g);
-    // True when the game ended on this line (the rest, if any, is kept for
-    // the next game).
-    bool read_movetext(const std::string& line, size_t from, PgnGame& g);
-
-    FILE* in_;
-    std::string pending_;
-    bool has_pending_ = false;
-    bool in_comment_ = false;
-    int variation_depth_ = 0;
-    long lines_in_game_ = 0;
-};
-
-bool PgnReader::read_line(std::string& line) {
-    if (has_pending_) {
-        line = pending_;
-        has_pending_ = false;
-        return true;
-    }
-    line.clear();
-    int ch;
-    while ((ch = std::fgetc(in_)) != EOF) {
-        if (ch == '\n') break;
-        if (line.size() < READ_LINE_MOST) line += static_cast<char>(ch);
-    }
-    if (ch == EOF && line.empty()) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
-
-void PgnReader::read_tags(const std::string& line, PgnGame& g) {
-    size_t i = 0;
-    for (;;) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= line.size()) return;
-        if (line[i] != '[') break;
-        ++i;
-        Tag t;
-        while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
-            t.name += line[i++];
-        while (i < line.size() && line[i] == ' ') ++i;
-        if (t.name.empty() || i >= line.size() || line[i] != '"') break;
-        ++i;
-        bool closed = false;
-        while (i < line.size()) {
-            char ch = line[i++];
-            if (ch == '\\' && i < line.size()) {
-                ch = line[i++];
-            } else if (ch == '"') {
-                closed = true;
-                break;
-            }
-            t.value += ch;
-        }
-        while (i < line.size() && line[i] == ' ') ++i;
-        if (!closed || i >= line.size() || line[i] != ']') break;
-        ++i;
-        g.tags.push_back(t);
-    }
-    if (g.broken.empty()) g.broken = "a tag that cannot be read";
-}
-
-bool PgnReader::read_movetext(const std::string& line, size_t from, PgnGame& g) {
-    size_t i = from;
-    while (i < line.size()) {
-        const char ch = line[i];
-        if (in_comment_) {
-            if (ch == '}') in_comment_ = false;
-            ++i;
-            continue;
-        }
-        if (ch == '{') {
-            in_comment_ = true;
-            ++i;
-            continue;
-        }
-        if (ch == ';') return false;  // a comment to the end of the line
-        if (ch == '(') {
-            ++variation_depth_;
-            ++i;
-            continue;
-        }
-        if (ch == ')') {
-            if (variation_depth_ > 0) --variation_depth_;
-            ++i;
-            continue;
-        }
-        if (std::isspace(static_cast<unsigned char>(ch))) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])) &&
-               std::strchr("{}();", line[j]) == nullptr)
-            ++j;
-        std::string token = line.substr(i, j - i);
-        i = j;
-        if (variation_depth_ > 0 || token[0] == '$') continue;
-        g.movetext_started = true;
-        if (is_result(token)) {
-            g.result = token;
-            // What follows on the line belongs to what comes next.
-            const size_t rest = line.find_first_not_of(" \t", i);
-            if (rest != std::string::npos) {
-                pending_ = line.substr(rest);
-                has_pending_ = true;
-            }
-            return true;
-        }
-        if (strip_move_number(token) && token.empty()) continue;
-        // "e4!?" keeps its suffix here; the SAN reader passes over it.
-        if (g.moves.size() < MOVES_MOST)
-            g.moves.push_back(token);
-        else if (g.broken.empty())
-            g.broken = "it has more than " + std::to_string(MOVES_MOST) + " moves";
-    }
-    return false;
-}
-
-bool PgnReader::next(PgnGame& g) {
-    g.clear();
-    in_comment_ = false;
-    variation_depth_ = 0;
-    lines_in_game_ = 0;
-    std::string line;
-    bool any = false;
-    while (read_line(line)) {
-        const size_t first = line.find_first_not_of(" \t");
-        const bool tag_line = !in_comment_ && variation_depth_ == 0 && first != std::string::npos && line[first] == '[';
-        if (tag_line && g.movetext_started) {
-            if (g.tags.empty()) {
-                // Words with no tag before them and no result after them:
-                // text between two games.
-                skipped_lines += lines_in_game_;
-                g.clear();
-                in_comment_ = false;
-                lines_in_game_ = 0;
-            } else {
-                // A game without its result: the tag begins the next one.
-                pending_ = line;
-                has_pending_ = true;
-                return true;
-            }
-        }
-        if (!any && first == std::string::npos) continue;  // blank lines before a game
-        if (!any && !tag_line && line[first] == '%') continue;  // an escaped line
-        any = true;
-        if (first != std::string::npos) ++lines_in_game_;
-        if (g.raw.size() < RAW_MOST) g.raw += line + "\n";
-        if (tag_line && !g.movetext_started) {
-            read_tags(line, g);
-            continue;
-        }
-        if (line[0] == '%') continue;
-        if (read_movetext(line, 0, g)) return true;
-    }
-    if (!any) return false;
-    if (g.tags.empty()) {
-        skipped_lines += lines_in_game_;
-        return false;
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------- judging
 
@@ -385,87 +162,7 @@ void add_variation(MoveText& text, const std::string& line) {
 
 // ---------------------------------------------------------------- charts
 
-constexpr int CHART_WIDTH = 800;
-constexpr int CHART_HEIGHT = 220;
-constexpr int CHART_TOP = 30;   // room for the title
-constexpr int PLOT_HEIGHT = 170;
-constexpr int CHART_LEFT = 40;
-
-std::string xml_escaped(const std::string& s) {
-    std::string e;
-    for (const char ch : s) {
-        if (ch == '&')
-            e += "&amp;";
-        else if (ch == '<')
-            e += "&lt;";
-        else if (ch == '>')
-            e += "&gt;";
-        else if (ch == '"')
-            e += "&quot;";
-        else if (static_cast<unsigned char>(ch) >= 32)
-            e += ch;
-    }
-    return e;
-}
-
-std::string chart_header(int games) {
-    const int height = (games > 0 ? games : 1) * CHART_HEIGHT;
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-           std::to_string(CHART_WIDTH) + "\" height=\"" + std::to_string(height) +
-           "\" font-family=\"sans-serif\" font-size=\"13\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-}
-
-// One game's chart: White's winning chances after each move, from -1 at
-// the bottom to 1 at the top, the marked moves as dots.
-std::string game_chart(int index, const std::string& title, const std::vector<JudgedMove>& moves) {
-    const int top = index * CHART_HEIGHT;
-    const int plot_width = CHART_WIDTH - CHART_LEFT - 20;
-    const size_t n = moves.size() > 0 ? moves.size() : 1;
-    auto x_of = [&](size_t i) { return CHART_LEFT + static_cast<double>(plot_width) * static_cast<double>(i) / n; };
-    auto y_of = [&](double c) { return top + CHART_TOP + (1 - c) / 2 * PLOT_HEIGHT; };
-    char buf[160];
-    std::string s = "<g>\n<text x=\"" + std::to_string(CHART_LEFT) + "\" y=\"" + std::to_string(top + 20) + "\">" +
-                    xml_escaped(title) + "</text>\n";
-    std::snprintf(buf, sizeof buf, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#eeeeee\" stroke=\"#999\"/>\n",
-                  CHART_LEFT, top + CHART_TOP, plot_width, PLOT_HEIGHT);
-    s += buf;
-    // White's side of the chart, filled.
-    s += "<polygon fill=\"#ffffff\" stroke=\"#333\" stroke-width=\"1.5\" points=\"";
-    std::snprintf(buf, sizeof buf, "%.1f,%.1f ", x_of(0), y_of(-1));
-    s += buf;
-    std::snprintf(buf, sizeof buf, "%.1f,%.1f ", x_of(0), y_of(0));
-    s += buf;
-    for (size_t i = 0; i < moves.size(); ++i) {
-        std::snprintf(buf, sizeof buf, "%.1f,%.1f ", x_of(i + 1), y_of(moves[i].chances));
-        s += buf;
-    }
-    std::snprintf(buf, sizeof buf, "%.1f,%.1f\"/>\n", x_of(moves.size()), y_of(-1));
-    s += buf;
-    // The even line, over the fill.
-    std::snprintf(buf, sizeof buf, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#999\"/>\n", CHART_LEFT,
-                  y_of(0), CHART_LEFT + plot_width, y_of(0));
-    s += buf;
-    for (size_t i = 0; i < moves.size(); ++i) {
-        const Mark m = moves[i].mark;
-        if (m == Mark::NONE) continue;
-        const char* colour = m == Mark::BLUNDER ? "#d62728" : m == Mark::MISTAKE ? "#ff7f0e" : "#e8c31a";
-        std::snprintf(buf, sizeof buf, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"%s\"><title>", x_of(i + 1),
-                      y_of(moves[i].chances), colour);
-        s += buf;
-        s += std::to_string(moves[i].fullmove) + (moves[i].color == WHITE ? ". " : "... ") +
-             xml_escaped(moves[i].san) + (m == Mark::BLUNDER ? "??" : m == Mark::MISTAKE ? "?" : "?!") +
-             "</title></circle>\n";
-    }
-    return s + "</g>\n";
-}
-
 // ---------------------------------------------------------------- a game
-
-const std::string* tag_value(const PgnGame& g, const char* name) {
-    for (const Tag& t : g.tags)
-        if (t.name == name) return &t.value;
-    return nullptr;
-}
 
 // The game's first position: its FEN tag, or the standard one. False, with
 // the reason, when it cannot be set up.
@@ -659,7 +356,10 @@ bool annotate_game(Annotation& a, const PgnGame& g, const std::vector<Move>& mov
         a.write_failed = true;
         return false;
     }
-    if (a.chart && !put(a.chart, game_chart(a.written, game_title(g, a.game_number, result), judged))) {
+    std::vector<ChartPoint> points;
+    for (const JudgedMove& j : judged)
+        points.push_back({j.chances, j.mark, std::to_string(j.fullmove) + (j.color == WHITE ? ". " : "... ") + j.san});
+    if (a.chart && !put(a.chart, game_chart(a.written, game_title(g, a.game_number, result), points))) {
         a.write_failed = true;
         return false;
     }
@@ -864,7 +564,7 @@ void annotate_games(const char* argument) {
     if (a.write_failed || !closed)
         print_msg(true, CANT_WRITE_ANNOTATED, lead(), PROGRAM_NAME, second_lead(), out_path.c_str());
     if (a.chart) {
-        const bool chart_ok = put(a.chart, "</svg>\n") && std::fclose(a.chart) == 0;
+        const bool chart_ok = put(a.chart, chart_footer()) && std::fclose(a.chart) == 0;
         if (!chart_ok) print_msg(true, CANT_WRITE_ANNOTATED, lead(), PROGRAM_NAME, second_lead(), a.chart_path.c_str());
     }
 }
