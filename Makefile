@@ -13,9 +13,14 @@ FUZZ_DIR := $(CURDIR)/build-fuzz
 
 all: build
 
+# The Syzygy tables are probed through libfathom when it is installed;
+# SYZYGY=OFF builds without them (best in a build folder of its own:
+# make test SYZYGY=OFF BUILD=build-no-tables).
+SYZYGY ?= ON
+
 # The program alone needs no GoogleTest; "make test" stops at the
 # configuration with a clear message when it is missing.
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARVO_SYZYGY=$(SYZYGY)
 
 build:
 	$(CONFIGURE) -DTARVO_REQUIRE_GTEST=OFF
@@ -75,10 +80,13 @@ GAMES ?= 60
 CONCURRENCY ?= 1
 OPENINGS ?= tools/openings.txt
 PGN ?=
+# ONCE=1: each line of OPENINGS (a FEN of an ending, say) played once, to its
+# end, by engine 1 on the side to move, and GAMES one per line.
+ONCE ?=
 match: build
 	python3 tools/match.py --engine1 '$(ENGINE1)' --dir1 '$(DIR1)' --engine2 '$(ENGINE2)' --dir2 '$(DIR2)' \
 	    $(if $(OPTIONS1),--options1 $(OPTIONS1)) $(if $(OPTIONS2),--options2 $(OPTIONS2)) \
-	    --tc '$(TC)' --games $(GAMES) --concurrency $(CONCURRENCY) --openings '$(OPENINGS)' \
+	    --tc '$(TC)' $(if $(ONCE),--once,--games $(GAMES)) --concurrency $(CONCURRENCY) --openings '$(OPENINGS)' \
 	    $(if $(PGN),--pgn '$(PGN)')
 
 # The calibration of the playing levels against Stockfish (tools/calibrate.py),
@@ -93,7 +101,7 @@ calibrate: build
 # UndefinedBehaviorSanitizer; a finding aborts the process, which fails the
 # test that ran it.
 sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_REQUIRE_GTEST=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_REQUIRE_GTEST=ON -DTARVO_SYZYGY=$(SYZYGY)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && TARVO_SANITIZED=1 \
 	    ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1 \
@@ -104,7 +112,7 @@ sanitize:
 # test that ran it.
 TSAN_TESTS ?= Threads|TableSlots
 tsan:
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_TSAN=ON -DTARVO_REQUIRE_GTEST=ON
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_TSAN=ON -DTARVO_REQUIRE_GTEST=ON -DTARVO_SYZYGY=$(SYZYGY)
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TARVO_SANITIZED=1 TSAN_OPTIONS=halt_on_error=1:exitcode=66 \
 	    ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
@@ -113,7 +121,7 @@ tsan:
 # starting from the seed corpus of tests/fuzz/corpus/<target>. New inputs
 # go to build-fuzz/corpus/<target>, crashes to build-fuzz/findings/<target>.
 fuzz:
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_FUZZ=ON -DTARVO_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_FUZZ=ON -DTARVO_TESTS=OFF -DTARVO_SYZYGY=$(SYZYGY)
 	cmake --build build-fuzz -j $(JOBS)
 	@for t in $(FUZZ_TARGETS); do \
 	    mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/findings/$$t; \

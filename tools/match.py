@@ -2,11 +2,15 @@
 """A match between two UCI engines, every move refereed.
 
 Each engine is a command line, a working directory and a list of UCI
-options. The games start from the lines of an openings file (coordinate
-moves from the start position), each line played twice with the colours
-swapped; with an empty name instead of the file, from the start position
-(where the engines' own books, when asked for, open the games). The runner keeps both clocks on the wall clock (the time from the
-"go" line to the "bestmove" line) and gives them to the engines as
+options. The games start from the lines of an openings file: coordinate
+moves from the start position, or a FEN (its six fields) and the moves
+after it; with an empty name instead of the file, from the start position
+(where the engines' own books, when asked for, open the games). Each line
+is played twice with the colours swapped, or, with --once, once with
+engine 1 on the side to move (an ending played out from a position: every
+game is played to its end by the rules, nothing is adjudicated before the
+fifty-move rule). The runner keeps both clocks on the wall clock (the time
+from the "go" line to the "bestmove" line) and gives them to the engines as
 wtime/btime/winc/binc. A game ends on mate, stalemate, threefold repetition,
 the fifty-move rule, insufficient material, or a fault of one engine, which
 loses it: a move that is not legal, a crash (the process ends or closes its
@@ -203,6 +207,38 @@ def parse_tc(text):
     return base_s * 1000.0, increment_s * 1000.0
 
 
+class Opening:
+    """Where a game starts: a FEN (None for the start position) and the
+    coordinate moves played from it."""
+
+    def __init__(self, fen, moves):
+        self.fen = fen
+        self.moves = moves
+
+    def position(self):
+        return Position.from_fen(self.fen) if self.fen else Position.start()
+
+
+def split_fen(words):
+    """(FEN, the words after it) of a line that begins with a FEN: its
+    placement, side, castling and en-passant fields, and the two counters
+    when they are there."""
+    fields = 6 if len(words) >= 6 and words[4].isdigit() and words[5].isdigit() else 4
+    fen = " ".join(words[:fields])
+    rest = words[fields:]
+    if rest[:1] == ["moves"]:
+        rest = rest[1:]
+    return fen, rest
+
+
+def legal_set_up(position):
+    """The FEN sets up a position a game can start from: one king of each
+    side, and the side that has just moved not in check."""
+    if position.board.count("K") != 1 or position.board.count("k") != 1:
+        return False
+    return not position.attacked(position.king_square(not position.white), position.white)
+
+
 def read_openings(path):
     """The lines of the openings file, each checked move by move."""
     openings = []
@@ -212,15 +248,21 @@ def read_openings(path):
     except OSError as error:
         raise MatchError(f"cannot read {path}: {error}")
     for number, row in enumerate(rows, 1):
-        moves = row.split("#")[0].split()
-        if not moves:
+        words = row.split("#")[0].split()
+        if not words:
             continue
-        position = Position.start()
+        fen, moves = split_fen(words) if "/" in words[0] else (None, words)
+        try:
+            position = Position.from_fen(fen) if fen else Position.start()
+        except ValueError as error:
+            raise MatchError(f"{path}:{number}: {error}")
+        if not legal_set_up(position):
+            raise MatchError(f"{path}:{number}: {fen} is no position a game can start from")
         for move in moves:
             position = position.play(move)
             if position is None:
                 raise MatchError(f"{path}:{number}: {move} is not legal there")
-        openings.append(moves)
+        openings.append(Opening(fen, moves))
     if not openings:
         raise MatchError(f"{path} holds no opening")
     return openings
@@ -286,9 +328,9 @@ class Game:
         self.reason = fault.detail
 
     def run(self, engines):
-        position = Position.start()
+        position = self.opening.position()
         history = Counter([position.repetition_key()])
-        for move in self.opening:
+        for move in self.opening.moves:
             position = position.play(move)
             self.moves.append(move)
             history[position.repetition_key()] += 1
@@ -321,7 +363,8 @@ class Game:
         black_ms = clock.left[1 - self.white]
         inc = int(clock.increment)
         moves = " ".join(self.moves)
-        engine.send("position startpos" + (f" moves {moves}" if moves else ""))
+        start = f"fen {self.opening.fen}" if self.opening.fen else "startpos"
+        engine.send(f"position {start}" + (f" moves {moves}" if moves else ""))
         started = time.monotonic()
         engine.send(f"go wtime {int(white_ms)} btime {int(black_ms)} winc {inc} binc {inc}")
         flag = started + clock.left[mover] / 1000.0
@@ -354,12 +397,16 @@ class Game:
                 ("Round", str(self.number)), ("White", white), ("Black", black), ("Result", self.result),
                 ("TimeControl", tc_text), ("PlyCount", str(len(self.moves))),
                 ("Termination", TERMINATIONS[self.fault[1]] if self.fault else "normal")]
+        if self.opening.fen:
+            tags += [("SetUp", "1"), ("FEN", self.opening.fen)]
         text = "".join(f'[{k} "{v}"]\n' for k, v in tags) + "\n"
-        position = Position.start()
+        position = self.opening.position()
         words = []
         for ply, move in enumerate(self.moves):
-            if ply % 2 == 0:
-                words.append(f"{ply // 2 + 1}.")
+            if position.white:
+                words.append(f"{position.fullmove}.")
+            elif ply == 0:
+                words.append(f"{position.fullmove}...")
             words.append(position.san(move))
             position = position.play(move)
         words.append("{" + self.reason.replace("}", ")") + "}")
@@ -422,15 +469,19 @@ def parse_args(argv):
                             help=f"UCI options of engine {i} (a button: its name alone)")
     parser.add_argument("--tc", type=parse_tc, default=parse_tc("10+0.1"),
                         help="time control: base seconds + increment seconds (default 10+0.1)")
-    parser.add_argument("--games", type=int, default=2, help="number of games (default 2)")
+    parser.add_argument("--games", type=int, help="number of games (default 2; with --once, one per opening)")
     parser.add_argument("--concurrency", type=int, default=1, help="games played at once (default 1)")
     parser.add_argument("--openings", default=DEFAULT_OPENINGS,
-                        help="openings file: one line of coordinate moves from the start position per opening; "
-                             "empty (--openings ''): every game from the start position")
+                        help="openings file: one line per opening, coordinate moves from the start position or "
+                        "a FEN and the moves after it; empty (--openings ''): every game from the start position")
+    parser.add_argument("--once", action="store_true",
+                        help="each opening once, engine 1 on the side to move after it (not twice, colours swapped)")
     parser.add_argument("--pgn", help="file the games are appended to, in PGN")
     parser.add_argument("--quiet", action="store_true", help="no line per game")
     args = parser.parse_args(argv)
-    if args.games < 1:
+    if args.games is None and not args.once:
+        args.games = 2
+    if args.games is not None and args.games < 1:
         parser.error("--games must be at least 1")
     if args.concurrency < 1:
         parser.error("--concurrency must be at least 1")
@@ -479,13 +530,31 @@ def open_pgn(path):
         raise MatchError(f"cannot write the games to {path}: {error}") from error
 
 
+def side_to_move_after(opening):
+    position = opening.position()
+    for move in opening.moves:
+        position = position.play(move)
+    return position.white
+
+
+def game_of(n, openings, setups, args):
+    """Game n (from 0): in pairs of an opening with the colours swapped, or
+    with --once each opening once, engine 1 on its side to move."""
+    if args.once:
+        opening = openings[n % len(openings)]
+        return Game(n + 1, opening, 0 if side_to_move_after(opening) else 1, setups, args.tc)
+    return Game(n + 1, openings[(n // 2) % len(openings)], n % 2, setups, args.tc)
+
+
 def run_match(args, header=True):
     """(labels, totals, faults) of the whole match; MatchInterrupted with the
     games finished so far when an interrupt (or SIGTERM) ends it."""
     setups = [EngineSetup(args.engine1, args.dir1, args.options1), EngineSetup(args.engine2, args.dir2, args.options2)]
-    openings = read_openings(args.openings) if args.openings else [[]]
+    openings = read_openings(args.openings) if args.openings else [Opening(None, [])]
+    if args.games is None:
+        args.games = len(openings)
     labels = [" ".join([probe(s)] + [n if v is None else f"{n}={v}" for n, v in s.options]) for s in setups]
-    games = [Game(n + 1, openings[(n // 2) % len(openings)], n % 2, setups, args.tc) for n in range(args.games)]
+    games = [game_of(n, openings, setups, args) for n in range(args.games)]
     totals = {"wins": 0, "draws": 0, "losses": 0}
     faults = [dict.fromkeys(FAULTS, 0), dict.fromkeys(FAULTS, 0)]
     if header:

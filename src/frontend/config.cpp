@@ -42,13 +42,16 @@ char pgn_games_file_path[TEXT_SETTING_SIZE];
 char played_games_file_path[TEXT_SETTING_SIZE];
 char start_position[TEXT_SETTING_SIZE] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 char white_book_path[TEXT_SETTING_SIZE];
+char syzygy_path[TEXT_SETTING_SIZE];
 
 namespace {
 
 struct FlagKey { const char* key; bool* value; bool fallback; };
 struct IntKey { const char* key; int* value; int fallback; };
-// A path setting is opened relative to the folder of its configuration.
-struct TextKey { const char* key; char* value; const char* fallback; bool path; };
+// A path setting is opened relative to the folder of its configuration;
+// so is each folder of a list of folders.
+enum class TextKind { TEXT, PATH, FOLDERS };
+struct TextKey { const char* key; char* value; const char* fallback; TextKind kind; };
 
 const FlagKey flag_keys[] = {
     {"blind_game", &blind_game, false},   {"show_board", &show_board, true},
@@ -79,14 +82,39 @@ const RangedIntKey ranged_int_keys[] = {
 };
 
 const TextKey text_keys[] = {
-    {"black_book_path", black_book_path, "", true},
-    {"book_file", book_file, "", true},
-    {"lan_games_file_path", lan_games_file_path, "", true},
-    {"pgn_games_file_path", pgn_games_file_path, "", true},
-    {"played_games_file_path", played_games_file_path, "log/games_played.pgn", true},
-    {"start_position", start_position, STANDARD_START_POSITION, false},
-    {"white_book_path", white_book_path, "", true},
+    {"black_book_path", black_book_path, "", TextKind::PATH},
+    {"book_file", book_file, "", TextKind::PATH},
+    {"lan_games_file_path", lan_games_file_path, "", TextKind::PATH},
+    {"pgn_games_file_path", pgn_games_file_path, "", TextKind::PATH},
+    {"played_games_file_path", played_games_file_path, "log/games_played.pgn", TextKind::PATH},
+    {"start_position", start_position, STANDARD_START_POSITION, TextKind::TEXT},
+    {"white_book_path", white_book_path, "", TextKind::PATH},
+    {"syzygy_path", syzygy_path, "", TextKind::FOLDERS},
 };
+
+// Each folder of "a:b" read against the configuration's folder.
+void resolve_config_folders(char* value) {
+    static char resolved[TEXT_SETTING_SIZE];
+    static char folder[TEXT_SETTING_SIZE];
+    resolved[0] = '\0';
+    size_t n = 0;
+    for (const char* part = value;;) {
+        const size_t length = std::strcspn(part, ":");
+        std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(length), part);
+        resolve_config_path(folder, sizeof folder);
+        const int written = std::snprintf(resolved + n, sizeof resolved - n, "%s%s", n > 0 ? ":" : "", folder);
+        if (written < 0 || static_cast<size_t>(written) >= sizeof resolved - n) break;
+        n += static_cast<size_t>(written);
+        if (part[length] == '\0') break;
+        part += length + 1;
+    }
+    copy_text(value, TEXT_SETTING_SIZE, resolved);
+}
+
+void resolve_text(const TextKey& k) {
+    if (k.kind == TextKind::PATH) resolve_config_path(k.value, TEXT_SETTING_SIZE);
+    if (k.kind == TextKind::FOLDERS) resolve_config_folders(k.value);
+}
 
 void apply_defaults() {
     for (const auto& k : flag_keys) *k.value = k.fallback;
@@ -94,7 +122,7 @@ void apply_defaults() {
     for (const auto& k : ranged_int_keys) *k.value = k.fallback;
     for (const auto& k : text_keys) {
         copy_text(k.value, TEXT_SETTING_SIZE, k.fallback);
-        if (k.path) resolve_config_path(k.value, TEXT_SETTING_SIZE);
+        resolve_text(k);
     }
 }
 
@@ -144,7 +172,7 @@ void apply_line(const char* line) {
     for (const auto& k : text_keys) {
         if (std::strcmp(key, k.key) != 0) continue;
         if (line[key_end] == ' ') read_text_value(line + key_end + 1, k.value);
-        if (k.path) resolve_config_path(k.value, TEXT_SETTING_SIZE);
+        resolve_text(k);
         return;
     }
     // max_book_ply is read and has no effect; other keys are ignored.

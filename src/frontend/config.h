@@ -53,6 +53,9 @@ extern char pgn_games_file_path[TEXT_SETTING_SIZE];
 extern char played_games_file_path[TEXT_SETTING_SIZE];
 extern char start_position[TEXT_SETTING_SIZE];
 extern char white_book_path[TEXT_SETTING_SIZE];
+// The folders of the Syzygy endgame tables loaded at start-up (search/syzygy.h),
+// separated by ":"; empty: none.
+extern char syzygy_path[TEXT_SETTING_SIZE];
 
 // Applies the file, or the defaults when it is missing, to the settings.
 void read_config_file();

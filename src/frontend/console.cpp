@@ -21,6 +21,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/strength.h"
+#include "search/syzygy.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "tools/annotate.h"
@@ -248,6 +249,7 @@ void print_config() {
     if (clamp_threads(threads) > 1) print_msg(true, "     Threads              %3d\n", clamp_threads(threads));
     // Only a limited strength is shown: at full strength the printout is as it always was.
     if (level_in_force()) print_msg(true, "     Playing strength     %d Elo\n", clamp_level_elo(strength_elo));
+    if (tables_path()[0] != '\0') print_msg(true, "     Syzygy path          %s\n", tables_path());
     if (coach) print_msg(true, "     Coach                yes\n");
 }
 

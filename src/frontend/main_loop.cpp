@@ -22,6 +22,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search/syzygy.h"
 #include "search/tt.h"
 #include "tools/debug.h"
 #include "uci/new_game.h"
@@ -100,6 +101,7 @@ void init_program() {
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);
     print_msg(true, "\n        by %s\n", AUTHOR);
     print_msg(true, "\n        Type help to display help !\n");
+    if (syzygy_path[0] != '\0') load_tables(syzygy_path);
     set_start_position();
     draw_board(show_board);
 }

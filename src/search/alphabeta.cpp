@@ -6,6 +6,7 @@
 #include "movegen/movegen.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/syzygy.h"
 #include "search/tt.h"
 #include "uci/timeman.h"
 
@@ -330,6 +331,15 @@ int alpha_beta(int depth, int alpha, int beta, bool null_allowed) {
         // that the loads overlap the making of the list.
         if (table_move != 0) tt_prefetch(hash_after_code(table_move));
         if (null_allowed && depth > 2) tt_prefetch(null_move_hash());
+    }
+
+    // Without tables this is the one test the search makes for them.
+    if (tb_probe_men != 0) [[unlikely]] {
+        int score = 0;
+        if (probe_node(depth, score)) {
+            if (use_ttable) tt_store(depth, TT_EXACT, score, 0);
+            return score;
+        }
     }
 
     const bool in_check = is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1);

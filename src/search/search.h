@@ -18,6 +18,9 @@ struct ThreadSearch {
     // This thread's nodes in its running (or last) search; every thread's:
     // search_nodes().
     uint64_t nodes;
+    // The positions this thread's search found in the endgame tables;
+    // every thread's: search_tb_hits().
+    uint64_t tb_hits;
     // The count at which this thread's search stops ("go nodes"; with helper
     // threads, the end of the share of the budget it has taken).
     uint64_t search_node_limit = NO_NODE_LIMIT;

@@ -9,6 +9,7 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/strength.h"
+#include "search/syzygy.h"
 #include "search/tt.h"
 #include "uci/options.h"
 #include "uci/timeman.h"
@@ -34,10 +35,12 @@ struct ChosenMoves {
 constexpr ChosenMoves NO_CHOSEN_MOVES{};
 
 // The root moves the running search may play: those "go searchmoves"
-// listed (all when it lists none), less those chosen.
+// listed (all when it lists none) that the endgame tables keep, less those
+// chosen.
 bool root_move_allowed(int code, const ChosenMoves& chosen) {
     for (int k = 0; k < chosen.count; ++k)
         if (chosen.codes[k] == code) return false;
+    if (!table_root_allows(code)) return false;
     const int listed = search_limits.searchmoves_count;
     if (listed == 0) return true;
     for (int k = 0; k < listed; ++k)
@@ -47,7 +50,7 @@ bool root_move_allowed(int code, const ChosenMoves& chosen) {
 
 // Leaves in the list, in their order, only the root moves allowed.
 int keep_allowed_root_moves(Move* list, int count, const ChosenMoves& chosen) {
-    if (chosen.count == 0 && search_limits.searchmoves_count == 0) return count;
+    if (chosen.count == 0 && search_limits.searchmoves_count == 0 && !table_root.ranked) return count;
     int kept = 0;
     for (int i = 1; i <= count; ++i)
         if (root_move_allowed(list[i].code, chosen)) list[++kept] = list[i];
@@ -188,7 +191,9 @@ int search_root(int depth) {
         judge_stopped_iteration(r.analyzed, r.count);
         return r.best;
     }
-    if (r.legal == 1) single_reply = true;
+    // One move the tables keep among several is searched and shown as any
+    // other: only a single legal move ends the deepening.
+    if (r.legal == 1 && (!table_root.ranked || table_root.legal == 1)) single_reply = true;
     return record_game_end(r, repeated);
 }
 
@@ -247,8 +252,10 @@ namespace {
 
 // One thinking line: the depth, the score, the search's totals and at most
 // seven moves of the line; with several lines, the line's number (from 1)
-// after the depth.
+// after the depth. A root that the tables ranked shows their score, unless
+// the search found a mate; with tables loaded, the line counts their hits.
 void print_line(int depth, int score, const Move* line, int length, int line_number) {
+    if (table_root.ranked && score < MATE_THRESHOLD && score > -MATE_THRESHOLD) score = table_root.score;
     const double t = clock_seconds(time_plan.start_time, read_clock());
     const bool mate = score >= MATE_THRESHOLD || score <= -MATE_THRESHOLD;
     const int m = score >= MATE_THRESHOLD ? (MATE_SCORE - score) / 2 : (-MATE_SCORE - score) / 2;
@@ -259,8 +266,10 @@ void print_line(int depth, int score, const Move* line, int length, int line_num
         const long long ms = to_integer(t * 1000.0);
         print_msg(true, "info depth %d ", depth);
         if (line_number > 0) print_msg(true, "multipv %d ", line_number);
-        print_msg(true, "score %s %d time %lld nodes %llu nps %lld hashfull %llu pv ", mate ? "mate" : "cp",
+        print_msg(true, "score %s %d time %lld nodes %llu nps %lld hashfull %llu ", mate ? "mate" : "cp",
                   mate ? m : score, ms, count, nps, fill * 10);
+        if (tables_loaded()) print_msg(true, "tbhits %llu ", static_cast<unsigned long long>(search_tb_hits()));
+        print_msg(true, "pv ");
     } else if (mate) {
         print_msg(true, "   %2d M%-4d %6.1f %10llu %3llu : ", depth, m, t, count, fill);
     } else {
@@ -459,6 +468,8 @@ void think(Move& out) {
     if (depth_limit > 0 && min_iterative_depth > depth_limit) min_iterative_depth = depth_limit;
     out = Move{};
     if (max_iterative_depth >= 1) {
+        // The helpers are idle: the distance tables are the main thread's.
+        rank_root_moves();
         if (helped) start_helpers();
         deepen(out);
         stop_helpers();
@@ -471,4 +482,5 @@ void think(Move& out) {
     // the console, which announces the result and plays nothing.
     if (out.code == 0 && (result == 0 || uci_mode))
         out = search.PV[1][1].code != 0 ? search.PV[1][1] : first_legal_move();
+    table_root = TableRoot{};
 }

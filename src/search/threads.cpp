@@ -23,6 +23,7 @@ struct Helper {
     bool leave = false;                 // the thread is to end (under pool_mutex)
     std::atomic<uint64_t> nodes{0};     // its nodes in the running (or last) search, at its last clock check
     std::atomic<uint64_t> filled{0};    // the table slots it filled in that search
+    std::atomic<uint64_t> tb_hits{0};   // its positions found in the endgame tables, likewise
 };
 
 std::array<Helper, MAX_THREADS - 1> helpers;
@@ -65,6 +66,7 @@ void open_helper_budget() { search.search_node_limit = node_budget ? 0 : NO_NODE
 void publish_counts(Helper& h) {
     h.nodes.store(search.nodes, std::memory_order_relaxed);
     h.filled.store(search.tt_filled, std::memory_order_relaxed);
+    h.tb_hits.store(search.tb_hits, std::memory_order_relaxed);
 }
 
 void helper_main(int index, uint64_t first_number) {
@@ -86,6 +88,7 @@ void helper_main(int index, uint64_t first_number) {
         if (has_cache) {
             set_position_from(root);
             search.nodes = 0;
+            search.tb_hits = 0;
             search.tt_filled = 0;
             open_helper_budget();
             helper_search(index + 1);
@@ -122,6 +125,7 @@ void remove_helper() {
     h.thread.join();
     slots_filled_before += h.filled.exchange(0, std::memory_order_relaxed);
     h.nodes.store(0, std::memory_order_relaxed);
+    h.tb_hits.store(0, std::memory_order_relaxed);
     --helper_count;
 }
 
@@ -165,10 +169,12 @@ void stop_helpers() {
 void reset_search_counts() {
     slots_filled_before = filled_slots();
     search.nodes = 0;
+    search.tb_hits = 0;
     search.tt_filled = 0;
     for (int i = 0; i < helper_count; ++i) {
         helpers[i].nodes.store(0, std::memory_order_relaxed);
         helpers[i].filled.store(0, std::memory_order_relaxed);
+        helpers[i].tb_hits.store(0, std::memory_order_relaxed);
     }
 }
 
@@ -181,6 +187,12 @@ void forget_filled_slots() {
 uint64_t search_nodes() {
     uint64_t n = search.nodes;
     for (int i = 0; i < helper_count; ++i) n += helpers[i].nodes.load(std::memory_order_relaxed);
+    return n;
+}
+
+uint64_t search_tb_hits() {
+    uint64_t n = search.tb_hits;
+    for (int i = 0; i < helper_count; ++i) n += helpers[i].tb_hits.load(std::memory_order_relaxed);
     return n;
 }
 

@@ -19,7 +19,8 @@
 //   copied      a helper sets pos up from the main thread's (PositionCopy,
 //               written by start_helpers): the game's position, its history
 //               and start_piece_count
-//   reset       every thread's counts (search.nodes, search.tt_filled), its
+//   reset       every thread's counts (search.nodes, search.tb_hits,
+//               search.tt_filled), its
 //               line (search.PV), its ordering tables (reset_ordering) and
 //               its node limit (share_node_limit); per iteration
 //               search.iteration_stopped, ordering.follow_pv and the killers'
@@ -42,9 +43,11 @@
 //   written before the helpers wake, read only while they search  the root
 //               (PositionCopy), the budget's share, the settings (the main
 //               thread's min_iterative_depth of a "go depth" included), the
-//               hash keys, the castling tables of the position set up, and
-//               of search_limits the moves of "go searchmoves" (ponder_hit
-//               writes search_limits.ponder, which only the main thread reads)
+//               hash keys, the castling tables of the position set up, the
+//               endgame tables and the root moves they keep (table_root,
+//               search/syzygy.h), and of search_limits the moves of "go
+//               searchmoves" (ponder_hit writes search_limits.ponder, which
+//               only the main thread reads)
 #pragma once
 
 #include <cstdint>
@@ -77,8 +80,9 @@ void start_helpers();
 // published until the next search.
 void stop_helpers();
 // By the main thread as each search starts, with helpers or without: the
-// counts of the search (search.nodes, search.tt_filled, the helpers'
-// published counts) start at 0, the slots filled before are kept aside.
+// counts of the search (search.nodes, search.tb_hits, search.tt_filled, the
+// helpers' published counts) start at 0, the slots filled before are kept
+// aside.
 void reset_search_counts();
 // The table was cleared: no slot is filled.
 void forget_filled_slots();
@@ -88,6 +92,9 @@ void forget_filled_slots();
 uint64_t search_nodes();
 // The table slots filled since the last clear, by every thread.
 uint64_t filled_slots();
+// The positions found in the endgame tables in the running (or last)
+// search, by every thread (the helpers' as of their last clock check).
+uint64_t search_tb_hits();
 
 // A helper's check, every 16384 nodes: it tells its counts, and whether the
 // main thread's search is over.

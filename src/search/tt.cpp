@@ -91,10 +91,7 @@ void tt_store(int depth, int type, int score, int move) {
     TTSlot& slot = tt_slot_of(pos.h_position);
     const uint64_t old = slot.data.load(std::memory_order_relaxed);
     if (depth < tt_depth_of(old)) return;
-    if (score > MATE_THRESHOLD)
-        score += pos.search_ply;
-    else if (score < -MATE_THRESHOLD)
-        score -= pos.search_ply;
+    score = score_to_table(score);
     if ((slot.folded_key.load(std::memory_order_relaxed) ^ old) == 0) ++search.tt_filled;
     // The slot's depth is 8 bits; the score is written as 16 bits.
     const uint64_t data = tt_pack(depth > 127 ? 127 : depth, type, score, move);

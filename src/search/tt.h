@@ -14,6 +14,33 @@ constexpr int TT_UPPER = 4;
 constexpr int MATE_SCORE = 30000;
 constexpr int MATE_THRESHOLD = 29936;
 constexpr int INFINITY_SCORE = 32000;
+// A win the endgame tables prove at search_ply p scores TB_WIN_SCORE - p
+// (search/syzygy.h): above every score of the evaluation, below the mates.
+constexpr int TB_WIN_SCORE = 20000;
+// The tables' wins and losses (beyond TB_WIN_THRESHOLD, up to TB_WIN_SCORE)
+// and the mates (beyond MATE_THRESHOLD) are kept in the table relative to
+// the position that stores them and read back relative to the root; no
+// other score comes near them.
+constexpr int TB_WIN_THRESHOLD = TB_WIN_SCORE - MAX_SEARCH_PLY;
+
+// A score above TB_WIN_THRESHOLD (below its negative) that counts plies to
+// a table's result or to mate: the common scores fail the first test.
+inline int score_from_table(int score) {
+    if (score > TB_WIN_THRESHOLD) {
+        if (score > MATE_THRESHOLD || score <= TB_WIN_SCORE) score -= pos.search_ply;
+    } else if (score < -TB_WIN_THRESHOLD) {
+        if (score < -MATE_THRESHOLD || score >= -TB_WIN_SCORE) score += pos.search_ply;
+    }
+    return score;
+}
+inline int score_to_table(int score) {
+    if (score > TB_WIN_THRESHOLD) {
+        if (score > MATE_THRESHOLD || score <= TB_WIN_SCORE) score += pos.search_ply;
+    } else if (score < -TB_WIN_THRESHOLD) {
+        if (score < -MATE_THRESHOLD || score >= -TB_WIN_SCORE) score -= pos.search_ply;
+    }
+    return score;
+}
 constexpr int TT_MIN_SIZE = 4;     // megabytes, the range announced to GUIs
 constexpr int TT_MAX_SIZE = 1024;
 
@@ -85,11 +112,7 @@ inline TTProbe tt_probe(int depth, int alpha, int beta) {
     const TTSlot& slot = tt_slot_of(pos.h_position);
     const uint64_t data = slot.data.load(std::memory_order_relaxed);
     if ((slot.folded_key.load(std::memory_order_relaxed) ^ data) != pos.h_position) return {0, 0, 0};
-    int score = tt_score_of(data);
-    if (score > MATE_THRESHOLD)
-        score -= pos.search_ply;
-    else if (score < -MATE_THRESHOLD)
-        score += pos.search_ply;
+    const int score = score_from_table(tt_score_of(data));
     const int type = tt_type_of(data);
     const int stored_depth = tt_depth_of(data);
     int verdict = 0;

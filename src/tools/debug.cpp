@@ -17,6 +17,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search/syzygy.h"
 #include "search/tt.h"
 #include "tools/dump.h"
 #include "tools/hashtest.h"
@@ -158,6 +159,8 @@ bool debug_command(const char* line) {
         list_legal_moves();
     } else if (is("search") || is("tt")) {
         print_msg(true, "%s", DEBUG_MODE_ONLY);
+    } else if (is("syzygy")) {
+        print_table_verdict();
     } else if (starts_with(line, "test")) {
         test_command(line);
     } else if (starts_with(line, "tree")) {

@@ -12,6 +12,7 @@
 #include "frontend/text.h"
 #include "position/position.h"
 #include "search/strength.h"
+#include "search/syzygy.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -45,6 +46,7 @@ struct UciOption {
 };
 
 bool with_table() { return use_ttable; }
+bool with_tables() { return SYZYGY_BUILT; }
 
 int clamp(int n, int low, int high) { return n < low ? low : n > high ? high : n; }
 
@@ -105,6 +107,17 @@ const UciOption OPTIONS[] = {
      .set_text = set_book_file},
     {.name = "BestBookMove", .type = OptionType::CHECK, .current = [] { return int{best_book_move}; },
      .set = [](int on) { best_book_move = on != 0; }},
+    // The endgame tables, in a build that has them. The tables of the path
+    // are loaded when it is set (between searches).
+    {.name = "SyzygyPath", .type = OptionType::STRING, .declared = with_tables, .text = tables_path,
+     .set_text = load_tables},
+    {.name = "SyzygyProbeDepth", .type = OptionType::SPIN, .min = 1, .max = SYZYGY_PROBE_DEPTH_MAX,
+     .declared = with_tables, .current = [] { return syzygy_probe_depth; },
+     .set = [](int n) { syzygy_probe_depth = clamp(n, 1, SYZYGY_PROBE_DEPTH_MAX); }},
+    {.name = "Syzygy50MoveRule", .type = OptionType::CHECK, .declared = with_tables,
+     .current = [] { return int{syzygy_50_move_rule}; }, .set = [](int on) { syzygy_50_move_rule = on != 0; }},
+    {.name = "SyzygyProbeLimit", .type = OptionType::SPIN, .min = 0, .max = SYZYGY_PROBE_LIMIT_MAX,
+     .declared = with_tables, .current = [] { return syzygy_probe_limit; }, .set = set_syzygy_probe_limit},
 };
 
 bool offered(const UciOption& option) { return !option.declared || option.declared(); }

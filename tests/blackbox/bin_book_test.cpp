@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "book/polyglot.h"
+#include "console_text.h"
 #include "polyglot.h"
 #include "referee.h"
 #include "tarvo_runner.h"
@@ -298,11 +299,13 @@ TEST_F(BinBook, UciOptions) {
     EXPECT_NE(r.out.find("info string ERROR : Tarvo can't open the openings file missing.bin\n"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("option name BookFile type string default my books/fixture.bin\n"
-                         "option name BestBookMove type check default true\nuciok\n"),
+                         "option name BestBookMove type check default true\n" +
+                         SYZYGY_OPTIONS + "uciok\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("option name BookFile type string default <empty>\n"
-                         "option name BestBookMove type check default true\nuciok\n"),
+                         "option name BestBookMove type check default true\n" +
+                         SYZYGY_OPTIONS + "uciok\n"),
               std::string::npos)
         << r.out;
 }

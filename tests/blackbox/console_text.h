@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "search/syzygy.h"
+
 // The board diagram. Ranks are given from 8 down to 1, eight characters each,
 // "." for an empty square and the piece letter otherwise.
 inline std::string board_diagram(const std::array<const char*, 8>& ranks, int halfmove, int game_ply,
@@ -59,6 +61,14 @@ inline std::string config_text(const ConfigView& c) {
 
 inline std::string unknown_input(const std::string& line) { return "\n   ERROR : Unknown input : " + line + "\n"; }
 
+// The options of the endgame tables, announced last by a build that has
+// them (at their defaults).
+inline const std::string SYZYGY_OPTIONS = SYZYGY_BUILT ? "option name SyzygyPath type string default <empty>\n"
+                                                         "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
+                                                         "option name Syzygy50MoveRule type check default true\n"
+                                                         "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
+                                                       : "";
+
 // The options "uci" announces after those of the table, whatever the settings
 // (at their defaults).
 inline const std::string ENGINE_OPTIONS =
@@ -68,7 +78,8 @@ inline const std::string ENGINE_OPTIONS =
     "option name UCI_Elo type spin default 1500 min 600 max 1900\n"
     "option name Move Overhead type spin default 0 min 0 max 5000\n"
     "option name BookFile type string default <empty>\n"
-    "option name BestBookMove type check default false\n";
+    "option name BestBookMove type check default false\n" +
+    SYZYGY_OPTIONS;
 
 // The reply to "uci" sent at the console's prompt, with the table in use:
 // the prompt's line is ended first, so that "id name" starts a line.

@@ -64,6 +64,24 @@ bool referee_game_over() { return referee_legal_moves().empty() || is_repetition
 
 bool referee_white_to_move() { return pos.active_color == WHITE; }
 
+std::string referee_fen() {
+    char fen[128];
+    return write_fen(fen, sizeof fen) ? fen : "";
+}
+
+std::string referee_san(const std::string& text) {
+    int code = 0;
+    Move m;
+    if (text.size() > 5 || !parse_move(text.c_str(), code) || !find_legal_move(code, m)) return "";
+    char san[SAN_SIZE];
+    move_to_san(m, san);
+    std::string s = san;
+    while (!s.empty() && (s.back() == '+' || s.back() == '#')) s.pop_back();
+    return s;
+}
+
+int referee_halfmove() { return pos.halfmove; }
+
 bool legal_after(const std::string& fen, const std::vector<std::string>& moves, const std::string& move) {
     referee_start(fen);
     for (const auto& m : moves)

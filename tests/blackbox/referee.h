@@ -30,3 +30,10 @@ bool referee_in_check();
 bool referee_game_over();
 // The side to move: true for white.
 bool referee_white_to_move();
+// The FEN of the position.
+std::string referee_fen();
+// The SAN of a legal move given as coordinate text, without check or mate
+// sign; empty when it is not legal here.
+std::string referee_san(const std::string& text);
+// The fifty-move counter: half-moves since the last capture or pawn move.
+int referee_halfmove();

@@ -35,9 +35,10 @@ inline std::string only_bestmove(const std::string& out) {
 inline std::string first_move(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 inline const std::string LINE_MOVES = R"(((?:[a-h][1-8][a-h][1-8][nbrq]? )*))";
-// "info depth %d score %s %d time %d nodes %d nps %d hashfull %d pv " and the line.
+// "info depth %d score %s %d time %d nodes %d nps %d hashfull %d pv " and the
+// line; with endgame tables loaded, "tbhits %d " before "pv".
 inline const std::regex UCI_ROW("info depth (\\d+) score (cp|mate) (-?\\d+) time (\\d+) nodes (\\d+) nps \\d+ "
-                                "hashfull (\\d+) pv " +
+                                "hashfull (\\d+) (?:tbhits \\d+ )?pv " +
                                 LINE_MOVES);
 // "   %2d %5.2f %6.1f %10d %3d : " or "   %2d M%-4d %6.1f %10d %3d : ", and the line.
 inline const std::regex CONSOLE_ROW("   ([ \\d]\\d) ( *-?\\d+\\.\\d\\d|M-?\\d+ *) ([ \\d]{3}\\d\\.\\d) ([ \\d]{9}\\d) "

@@ -34,8 +34,9 @@ def main():
         elif words[0] == "isready":
             print("readyok", flush=True)
         elif words[0] == "position":
-            position = Position.start()
-            for move in words[words.index("moves") + 1:] if "moves" in words else []:
+            moves_at = words.index("moves") if "moves" in words else len(words)
+            position = Position.from_fen(" ".join(words[2:moves_at])) if words[1] == "fen" else Position.start()
+            for move in words[moves_at + 1:]:
                 position = position.play(move)
         elif words[0] == "go":
             searches += 1

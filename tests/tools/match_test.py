@@ -136,8 +136,8 @@ class RulesTest(unittest.TestCase):
     def test_shipped_openings(self):
         openings = match.read_openings(match.DEFAULT_OPENINGS)
         self.assertGreaterEqual(len(openings), 200)
-        self.assertTrue(all(4 <= len(line) <= 8 for line in openings))
-        self.assertEqual(len({tuple(line) for line in openings}), len(openings))
+        self.assertTrue(all(o.fen is None and 4 <= len(o.moves) <= 8 for o in openings))
+        self.assertEqual(len({tuple(o.moves) for o in openings}), len(openings))
 
 
 class EloTest(unittest.TestCase):
@@ -162,6 +162,32 @@ class EloTest(unittest.TestCase):
                       calibrate.fifty_percent_point([(1900, 0.4), (2000, 0.2), (1800, 0.6)]))
         self.assertIn("outside", calibrate.fifty_percent_point([(1800, 0.4), (1900, 0.3)]))
         self.assertIn("outside", calibrate.fifty_percent_point([]))
+
+    def test_openings_from_a_fen(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "openings.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("e2e4 e7e5\n"
+                        "8/8/8/8/8/5k2/8/R3K3 w - - 0 1\n"
+                        "8/8/8/8/8/5k2/8/R3K3 b - - 12 40 moves f3e3 a1a3  # a comment\n"
+                        "8/8/8/8/8/5k2/8/R3K3 w - -\n")
+            openings = match.read_openings(path)
+            self.assertEqual([(o.fen, o.moves) for o in openings],
+                             [(None, ["e2e4", "e7e5"]), ("8/8/8/8/8/5k2/8/R3K3 w - - 0 1", []),
+                              ("8/8/8/8/8/5k2/8/R3K3 b - - 12 40", ["f3e3", "a1a3"]),
+                              ("8/8/8/8/8/5k2/8/R3K3 w - -", [])])
+            self.assertEqual(openings[2].position().halfmove, 12)
+            bad = [("8/8/8/8/8/5k2/8/R3K3 x - - 0 1", "bad side to move"),
+                   ("8/8/8/8/8/8/8/R3K3 w - - 0 1", "no position a game can start from"),
+                   ("4r3/8/8/8/8/5k2/8/4K3 b - - 0 1", "no position a game can start from"),
+                   ("8/8/8/8/8/5k2/8/R3K3 w - - 0 1 e1e3", "e1e3 is not legal there")]
+            for line, message in bad:
+                with self.subTest(line=line):
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(line + "\n")
+                    with self.assertRaises(match.MatchError) as caught:
+                        match.read_openings(path)
+                    self.assertIn(message, str(caught.exception))
 
     def test_time_controls(self):
         self.assertEqual(match.parse_tc("10+0.1"), (10000.0, 100.0))
@@ -190,15 +216,18 @@ def summary(stdout):
 
 
 def replay_pgn(path):
-    """The result tags of a PGN file, each game's moves replayed as legal."""
+    """The result tags of a PGN file, each game's moves replayed as legal
+    from its FEN tag, or from the start position without one."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
     results = re.findall(r'\[Result "([^"]+)"\]', text)
     for movetext in re.split(r"\n\[Event ", text):
-        body = re.sub(r"\{[^}]*\}", " ", movetext.split("\n\n", 1)[1])
-        position = Position.start()
+        tags, body = movetext.split("\n\n", 1)
+        body = re.sub(r"\{[^}]*\}", " ", body)
+        fen = re.search(r'\[FEN "([^"]+)"\]', tags)
+        position = Position.from_fen(fen.group(1)) if fen else Position.start()
         for token in body.split():
-            if re.fullmatch(r"\d+\.", token) or token in ("1-0", "0-1", "1/2-1/2"):
+            if re.fullmatch(r"\d+\.(\.\.)?", token) or token in ("1-0", "0-1", "1/2-1/2"):
                 continue
             move = position.parse_san(token)
             assert move is not None, f"{token} in {movetext}"
@@ -252,6 +281,33 @@ class RunnerTest(unittest.TestCase):
         self.assertRegex(text, r'\[Round "1"\]\n\[White "One"\]\n\[Black "Two"\]')
         self.assertRegex(text, r'\[Round "2"\]\n\[White "Two"\]\n\[Black "One"\]')
         self.assertIn('[TimeControl "5+0.1"]', text)
+
+    def test_endings_from_a_fen_are_played_once_to_their_end(self):
+        # With --once each position is played once, engine 1 on its side to
+        # move, to the end by the rules; the PGN sets up the position.
+        openings = os.path.join(self.scratch, "endings.txt")
+        with open(openings, "w", encoding="utf-8") as f:
+            f.write("8/8/8/8/8/5k2/8/R3K3 w - - 0 1\n8/8/8/8/8/5k2/8/R3K3 b - - 99 60\n"
+                    "7k/8/6K1/8/8/8/8/R7 w - - 0 1 moves a1a8\n")
+        pgn = os.path.join(self.scratch, "games.pgn")
+        status, out, err = run_match("--engine1", self.fake("--name", "One"), "--engine2", self.fake("--name", "Two"),
+                                     "--tc", "5+0.1", "--once", "--openings", openings, "--concurrency", "3",
+                                     "--pgn", pgn)
+        self.assertEqual(status, 0, err)
+        games, faults = summary(out)
+        self.assertEqual(sum(games), 3)
+        self.assertEqual(faults, [(0, 0, 0, 0), (0, 0, 0, 0)])
+        self.assertEqual(len(replay_pgn(pgn)), 3)
+        with open(pgn, encoding="utf-8") as f:
+            text = f.read()
+        self.assertRegex(text, r'\[Round "1"\]\n\[White "One"\]\n\[Black "Two"\]')
+        self.assertRegex(text, r'\[Round "2"\]\n\[White "Two"\]\n\[Black "One"\]')
+        self.assertIn('[SetUp "1"]\n[FEN "8/8/8/8/8/5k2/8/R3K3 b - - 99 60"]', text)
+        # One quiet ply from a counter of 99: the fifty-move rule.
+        self.assertRegex(text, r'\n60\.\.\. [^{]*\{fifty-move rule\} 1/2-1/2')
+        # The set-up moves count: the third game begins mated.
+        self.assertRegex(text, r'\[Round "3"\][^\[]*\[White "Two"\]\n\[Black "One"\]\n\[Result "1-0"\]')
+        self.assertIn("1. Ra8# {mate} 1-0", text)
 
     def test_games_from_the_start_position(self):
         # An empty openings name: every game from the start position, so the

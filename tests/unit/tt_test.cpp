@@ -165,6 +165,28 @@ TEST_F(Table, ScoresWithinTheMateThresholdAreNotShifted) {
     EXPECT_EQ(tt_slot().score, 29944);
 }
 
+// A win or loss of the endgame tables counts plies as a mate does: stored
+// relative to its position, read back relative to the root; the scores
+// between the tables' band and the mates are left as they are.
+TEST_F(Table, ScoresOfTheTablesAreShiftedLikeMates) {
+    pos.h_position = A;
+    for (int score : {TB_WIN_SCORE - 10, -(TB_WIN_SCORE - 10), TB_WIN_THRESHOLD + 1, -(TB_WIN_THRESHOLD + 1)}) {
+        const int sign = score > 0 ? 1 : -1;
+        pos.search_ply = 5;
+        tt_store(2, TT_EXACT, score, 0);
+        EXPECT_EQ(tt_slot().score, score + sign * 5);
+        pos.search_ply = 3;
+        EXPECT_EQ(tt_probe(2, -1, 1).score, score + sign * 2);
+    }
+    for (int score : {TB_WIN_THRESHOLD, TB_WIN_SCORE + 1, MATE_THRESHOLD, -TB_WIN_THRESHOLD, -(TB_WIN_SCORE + 1)}) {
+        pos.search_ply = 7;
+        tt_store(3, TT_EXACT, score, 0);
+        EXPECT_EQ(tt_slot().score, score);
+        pos.search_ply = 2;
+        EXPECT_EQ(tt_probe(3, -1, 1).score, score);
+    }
+}
+
 TEST_F(Table, ClearEmptiesEverySlot) {
     pos.h_position = A;
     tt_store(3, TT_EXACT, 10, 77);

@@ -78,9 +78,10 @@ new_dir() {
 
 # run_both NAME INPUT [STATUS]: runs the session in both builds, each of
 # which must end with exit status STATUS (0 by default); leaves NAME.win,
-# NAME.linux (raw standard output) and the exit statuses. tarvo.exe gets its
-# input with CR LF line ends, as a Windows console or interface sends it: its
-# text-mode standard input turns them into plain line feeds.
+# NAME.linux (standard output; NAME.linux.raw before the filter below) and
+# the exit statuses. tarvo.exe gets its input with CR LF line ends, as a
+# Windows console or interface sends it: its text-mode standard input turns
+# them into plain line feeds.
 run_both() {
     expected_status=${3:-0}
     new_dir "$1-win"
@@ -88,8 +89,11 @@ run_both() {
     (cd "$work/$1-win" && printf '%s' "$2" | awk '{ printf "%s\r\n", $0 }' |
         "$wine" "$exe" > "$work/$1.win" 2> "$work/$1.win.err")
     win_status=$?
-    (cd "$work/$1-linux" && printf '%s' "$2" | "$linux" > "$work/$1.linux" 2> /dev/null)
+    (cd "$work/$1-linux" && printf '%s' "$2" | "$linux" > "$work/$1.linux.raw" 2> /dev/null)
     linux_status=$?
+    # The Linux build may have the Syzygy tables, whose options the Windows
+    # build lacks: their lines are left out of its answer to "uci".
+    sed -e '/^option name Syzygy/d' "$work/$1.linux.raw" > "$work/$1.linux"
     [ "$win_status" -eq "$expected_status" ] ||
         fail "$1: tarvo.exe exited with $win_status, not $expected_status (stderr in $work/$1.win.err)"
     [ "$linux_status" -eq "$expected_status" ] ||
