@@ -114,6 +114,20 @@ void lengthen_line(Verdict& v) {
     if (length > v.line_length && search.PV[1][1].code == v.best.code) keep_line(v, &search.PV[1][1], length);
 }
 
+// No iteration of the main thread counted (the helpers took a small budget
+// first): what the table holds of the root, a helper's best move, if any.
+void take_table_verdict(Verdict& v) {
+    if (!use_ttable) return;
+    const TTEntry e = tt_slot();
+    Move m;
+    if (e.key != pos.h_position || e.type != TT_EXACT || e.depth < 1 || !find_legal_move(e.move, m)) return;
+    v.best = m;
+    pos.search_ply = 1;
+    v.score = score_from_table(e.score);
+    v.depth = e.depth;
+    keep_line(v, &m, 1);
+}
+
 // The iterations, until the budget ends them: each that finished a root
 // move counts (its first move is the last one's best).
 void deepen(Verdict& v) {
@@ -159,6 +173,7 @@ Verdict search_position(const JudgeBudget& b) {
     if (helped) start_helpers();
     deepen(v);
     stop_helpers();
+    if (v.depth == 0) take_table_verdict(v);
     lengthen_line(v);
     // A position drawn by the rules, if either side claims it.
     if (is_repetition() || pos.halfmove >= 100) v.score = 0;

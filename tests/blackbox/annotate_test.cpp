@@ -97,7 +97,9 @@ TEST_F(AnnotateFixture, ABudgetInNodesAnnotatesTheSameWayAgainAlsoOnThreads) {
     dir.write_file("games.pgn", SCHOLAR + PROMOTION);
     dir.run("annotate games.pgn one.pgn\nannotate games.pgn two.pgn\nquit\n");
     EXPECT_EQ(dir.read_file("one.pgn"), dir.read_file("two.pgn"));
+    // A budget the helpers cannot eat before the main thread's first iteration.
     dir.set_key("threads", "3");
+    dir.set_key("judge_nodes", "400000");
     dir.run("annotate games.pgn three.pgn\nquit\n");
     EXPECT_NE(dir.read_file("three.pgn").find("3... Nf6 $4 { [%eval #1] Blunder."), std::string::npos);
 }

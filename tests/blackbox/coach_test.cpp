@@ -108,6 +108,7 @@ TEST_F(CoachFixture, NamesTheBlunderWithTheRefutationAndTheBetterMove) {
 TEST_F(CoachFixture, NamesTheBlunderOnSeveralThreads) {
     dir.set_key("coach", "yes");
     dir.set_key("threads", "3");
+    dir.set_key("judge_nodes", "400000");
     const RunResult r = dir.run("force\nQa4\nhint\nquit\n");
     const auto said = lines_with(r.out, "Coach :");
     ASSERT_EQ(said.size(), 1u) << r.out;
