@@ -155,8 +155,8 @@ void announce_level() {
         print_msg(true, "\n   %s plays at full strength.\n", PROGRAM_NAME);
 }
 
-// "level <elo>" and "level off". An Elo from the top level on is full
-// strength; below the lowest level, or no number, is refused.
+// "level <elo>" and "level off"; no number, or an Elo that set_level
+// refuses, changes nothing.
 void set_console_level(const char* line) {
     const char* arg = line[5] == ' ' ? line + 6 : line + 5;
     if (std::strcmp(arg, "off") == 0) {
@@ -165,11 +165,10 @@ void set_console_level(const char* line) {
         return;
     }
     int elo = 0;
-    if (!read_number(arg, elo) || elo < LEVEL_ELO_MIN) {
+    if (!read_number(arg, elo) || !set_level(elo)) {
         print_msg(true, "\n   ERROR : level <%d..%d> or level off\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX);
         return;
     }
-    set_level(elo);
     announce_level();
 }
 
@@ -193,7 +192,7 @@ void new_console_chess960_game(const char* argument) {
         n = -1;
     }
     if (!new_chess960_game(n)) {
-        print_msg(true, "\n   new960 [0..959] (a random start position without a number)\n");
+        print_msg(true, "\n   ERROR : new960 [0..959] (a random start position without a number)\n");
         return;
     }
     char fen[96];

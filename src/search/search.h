@@ -134,6 +134,11 @@ void think(Move& out);
 // set up: iteration after iteration until the main thread stops it.
 void helper_search(int helper_number);
 void pv_from_tt(int n);
+// The line of the root move `first` as the table holds it after a search of
+// `depth` plies: the move, then the table's moves behind it, at most depth
+// moves in all, copied into line (0 moves without a table); returns its
+// length. The search's own line (PV[1]) is left as it was.
+int table_line_behind(const Move& first, int depth, Move* line);
 void print_thinking(int score);
 // The thinking line of the last iteration that counted, with the search's
 // totals: printed before "bestmove" when the last line shown began with

@@ -363,6 +363,26 @@ void rebuild_line_behind(const Move& first) {
     unmake_move(first);
 }
 
+}  // namespace
+
+int table_line_behind(const Move& first, int depth, Move* line) {
+    if (!use_ttable) return 0;
+    Move kept_line[MAX_SEARCH_PLY];
+    const int kept_length = search.pv_length[1];
+    const int kept_depth = search.iterative_depth;
+    std::memcpy(kept_line, search.PV[1], sizeof kept_line);
+    search.iterative_depth = depth;
+    rebuild_line_behind(first);
+    const int length = root_line_length();
+    for (int k = 0; k < length; ++k) line[k] = search.PV[1][k + 1];
+    std::memcpy(search.PV[1], kept_line, sizeof kept_line);
+    search.pv_length[1] = kept_length;
+    search.iterative_depth = kept_depth;
+    return length;
+}
+
+namespace {
+
 // A further line: the best score of the root moves allowed, less the
 // chosen ones; -INFINITY_SCORE when none is left.
 int search_further_line(int depth, const ChosenMoves& chosen) {

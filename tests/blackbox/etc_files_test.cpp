@@ -48,6 +48,17 @@ TEST(ShippedHelpFile, HelpPrintsTheShippedFileWithoutComments) {
     EXPECT_EQ(r.out, startup_text() + PROMPT + shown + PROMPT + CONSOLE_END);
 }
 
+// "level" takes an Elo of the scale and is full strength from its top on
+// (the console's test of "level 2500"): the help says so.
+TEST(ShippedHelpFile, SaysWhereTheLevelsFullStrengthBegins) {
+    std::istringstream in(source_file("etc/help_file.txt"));
+    std::string text;
+    for (std::string w; in >> w;) text += w + " ";
+    EXPECT_NE(text.find("level <600..1900>, level off play at that strength in Elo (1900 and above: full strength)"),
+              std::string::npos)
+        << text;
+}
+
 TEST(ShippedHelpFile, NamesEveryCommand) {
     const std::string file = source_file("etc/help_file.txt");
     const char* commands[] = {
