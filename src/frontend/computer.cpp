@@ -12,6 +12,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "uci/options.h"
 #include "uci/timeman.h"
 
@@ -124,9 +125,12 @@ void computer_plays() {
     char text[6];
     move_to_text(m, text);
     if (uci_mode) wait_for_stop();
-    // The last thinking line is what a GUI shows with the move: it must
-    // begin with the move played.
-    if (uci_mode && !from_book && last_thinking_move >= 0 && last_thinking_move != m.code && counted_depth > 0)
+    // The last thinking line is what a GUI shows with the move, and at a
+    // level what the console shows with the level's choice: it must begin
+    // with the move played. (At full strength the console shows its rows as
+    // the search printed them.)
+    if ((uci_mode || level_in_force()) && !from_book && last_thinking_move >= 0 && last_thinking_move != m.code &&
+        counted_depth > 0)
         print_counted_line();
     make_move(m);
     build_piece_lists();

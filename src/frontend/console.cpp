@@ -10,6 +10,7 @@
 #include "book/polyglot.h"
 #include "book/polyglot_build.h"
 #include "frontend/board_display.h"
+#include "frontend/coach.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/files.h"
@@ -23,6 +24,7 @@
 #include "search/syzygy.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "tools/annotate.h"
 #include "tools/pgn.h"
 #include "tools/savegame.h"
 #include "uci/new_game.h"
@@ -153,8 +155,8 @@ void announce_level() {
         print_msg(true, "\n   %s plays at full strength.\n", PROGRAM_NAME);
 }
 
-// "level <elo>" and "level off". An Elo from the top level on is full
-// strength; below the lowest level, or no number, is refused.
+// "level <elo>" and "level off"; no number, or an Elo that set_level
+// refuses, changes nothing.
 void set_console_level(const char* line) {
     const char* arg = line[5] == ' ' ? line + 6 : line + 5;
     if (std::strcmp(arg, "off") == 0) {
@@ -163,11 +165,10 @@ void set_console_level(const char* line) {
         return;
     }
     int elo = 0;
-    if (!read_number(arg, elo) || elo < LEVEL_ELO_MIN) {
+    if (!read_number(arg, elo) || !set_level(elo)) {
         print_msg(true, "\n   ERROR : level <%d..%d> or level off\n", LEVEL_ELO_MIN, LEVEL_ELO_MAX);
         return;
     }
-    set_level(elo);
     announce_level();
 }
 
@@ -191,7 +192,7 @@ void new_console_chess960_game(const char* argument) {
         n = -1;
     }
     if (!new_chess960_game(n)) {
-        print_msg(true, "\n   new960 [0..959] (a random start position without a number)\n");
+        print_msg(true, "\n   ERROR : new960 [0..959] (a random start position without a number)\n");
         return;
     }
     char fen[96];
@@ -248,6 +249,7 @@ void print_config() {
     // Only a limited strength is shown: at full strength the printout is as it always was.
     if (level_in_force()) print_msg(true, "     Playing strength     %d Elo\n", clamp_level_elo(strength_elo));
     if (tables_path()[0] != '\0') print_msg(true, "     Syzygy path          %s\n", tables_path());
+    if (coach) print_msg(true, "     Coach                yes\n");
 }
 
 bool console_command(const char* line) {
@@ -274,6 +276,8 @@ bool console_command(const char* line) {
     } else if (is("no book")) {
         use_book = false;
         print_msg(true, "\n   %s will not use the openings book.\n", PROGRAM_NAME);
+    } else if (is("coach") || starts_with(line, "coach ")) {
+        set_coach(line + 5);
     } else if (is("config") || is("c")) {
         print_config();
     } else if (is("console")) {
@@ -287,6 +291,10 @@ bool console_command(const char* line) {
         list_game();
     } else if (is("help") || is("h")) {
         print_help();
+    } else if (is("hint")) {
+        give_hint();
+    } else if (is("annotate") || starts_with(line, "annotate ")) {
+        annotate_games(line + 8);
     } else if (starts_with(line, "makebook")) {
         make_book(line);
     } else if (is("level") || starts_with(line, "level ")) {

@@ -8,6 +8,7 @@
 
 #include "eval/eval.h"
 #include "frontend/board_display.h"
+#include "frontend/coach.h"
 #include "frontend/command_lines.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
@@ -44,6 +45,7 @@ void make_typed_move(const Move& m) {
     make_move(m);
     build_piece_lists();
     draw_board(show_board);
+    coach_typed_move();
 }
 
 // At the console a line that would be refused may be a SAN move: true when

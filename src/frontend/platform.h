@@ -44,6 +44,8 @@ bool program_location(char* path, size_t cap);
 bool is_directory(const char* path);
 // Something (a file, a folder, ...) has the path.
 bool path_exists(const char* path);
+// Both paths name one existing file.
+bool same_file(const char* a, const char* b);
 bool is_writable_directory(const char* path);
 // The path names a file that can be opened for reading.
 bool is_readable_file(const char* path);

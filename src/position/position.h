@@ -141,36 +141,16 @@ inline constexpr int castle_rook_target[4] = {26, 24, 96, 94};
 inline constexpr int standard_castle_rook[4] = {28, 21, 98, 91};
 
 // The position and its game history, one record per searching thread (pos,
-// below). The board comes first and the small fields next to it, together,
-// as the search reads them at every node.
+// below). The per-ply histories come first; the small fields and the
+// per-square tables, which every node reads, lie together after them.
 struct ThreadPosition {
-    int board[120];
-    int active_color = WHITE;
-    int game_ply;
-    int search_ply;
-    int halfmove;
     int fullmove = 1;
-    uint64_t h_position;
-    int piece_count;
-    int start_piece_count;
-    int repeats;
+    int active_color = WHITE;
     int game_phase;
-    int king_square[2];
-    int pieces_number[2];
-    // The sum of piece_square_value (eval/piece_square.h) over each colour's
-    // listed pieces, and the squares of the listed pieces of each piece code,
-    // one bit per square (entry EMPTY unused): set by build_piece_lists and
-    // kept up to date by make_move and unmake_move.
-    int piece_square_sum[2];
-    uint64_t piece_bits[16];
-    // Board squares left off the board by the set-up (an unknown FEN letter):
-    // they block every ray. Set by build_piece_lists; moves never change them.
-    uint64_t off_board_bits;
-    int moved[120];
-    int* pieces_ptr[120];
-    int pieces[2][17];
-    int castle_status[HISTORY_SIZE];
-    int ep_square[HISTORY_SIZE];
+    int repeats;
+    Move game_moves[HISTORY_SIZE];
+    uint64_t h_position_history[HISTORY_SIZE];
+    uint64_t h_position;
     // Two saved copies of the fifty-move counter, both written by make_move.
     // halfmove_stack, indexed by search_ply, belongs to the search: unmake_move
     // restores halfmove from it. Every move made outside a search shares one
@@ -179,10 +159,30 @@ struct ThreadPosition {
     // halfmove_before, indexed by game_ply, belongs to the game: undo_game_move
     // (the console's "replay") reads it to give a game move taken back its own
     // counter back.
-    int halfmove_stack[HISTORY_SIZE];
     int halfmove_before[HISTORY_SIZE];
-    uint64_t h_position_history[HISTORY_SIZE];
-    Move game_moves[HISTORY_SIZE];
+    int halfmove_stack[HISTORY_SIZE];
+    int halfmove;
+    int ep_square[HISTORY_SIZE];
+    int castle_status[HISTORY_SIZE];
+    int search_ply;
+    int game_ply;
+    int start_piece_count;
+    int piece_count;
+    // The sum of piece_square_value (eval/piece_square.h) over each colour's
+    // listed pieces, and the squares of the listed pieces of each piece code,
+    // one bit per square (entry EMPTY unused): set by build_piece_lists and
+    // kept up to date by make_move and unmake_move.
+    int piece_square_sum[2];
+    // Board squares left off the board by the set-up (an unknown FEN letter):
+    // they block every ray. Set by build_piece_lists; moves never change them.
+    uint64_t off_board_bits;
+    uint64_t piece_bits[16];
+    int king_square[2];
+    int pieces_number[2];
+    int pieces[2][17];
+    int* pieces_ptr[120];
+    int moved[120];
+    int board[120];
 };
 // This thread's position: the game's on the main thread, the root of the
 // search copied on a helper (search/threads.h).

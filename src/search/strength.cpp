@@ -167,12 +167,23 @@ const Candidate& draw_mistake(int found, int best, const Level& level) {
 
 // The choice's move becomes the search's: the line shown with the move
 // played, the score and the reply the engine expects come from its search.
+// A move scored at once from the table (the entry its further line of
+// "MultiPV" left) has no line of its own there: the table's line behind it
+// is its line then.
 void adopt_candidate(const Candidate& c, Move& out) {
     out = c.move;
     last_score = c.score;
     counted_line_length = c.line_length;
     for (int k = 0; k < c.line_length; ++k) counted_line[k] = c.line[k];
-    counted_reply = c.line_length >= 2 ? c.line[1] : Move{};
+    if (counted_line_length < 2) {
+        Move line[MAX_SEARCH_PLY];
+        const int length = table_line_behind(c.move, counted_depth, line);
+        if (length > counted_line_length) {
+            counted_line_length = length;
+            for (int k = 0; k < length; ++k) counted_line[k] = line[k];
+        }
+    }
+    counted_reply = counted_line_length >= 2 ? counted_line[1] : Move{};
 }
 
 }  // namespace
@@ -213,9 +224,11 @@ void set_uci_elo(int elo) {
     if (strength_elo != 0) strength_elo = uci_elo;
 }
 
-void set_level(int elo) {
+bool set_level(int elo) {
+    if (elo < LEVEL_ELO_MIN) return false;
     uci_elo = clamp_level_elo(elo);
     strength_elo = uci_elo;
+    return true;
 }
 
 uint64_t level_node_limit(uint64_t given) {

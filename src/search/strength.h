@@ -47,8 +47,11 @@ int clamp_level_elo(int elo);
 void limit_strength(bool on);
 // UCI_Elo: remembered, and in force at once while the strength is limited.
 void set_uci_elo(int elo);
-// The console's "level <elo>": the level, and the value of UCI_Elo.
-void set_level(int elo);
+// The console's "level <elo>": the level, and the value of UCI_Elo. An Elo
+// below LEVEL_ELO_MIN is refused (false, nothing changes); one of
+// LEVEL_ELO_MAX and above is full strength, as it is for UCI_Elo and the
+// configuration.
+bool set_level(int elo);
 
 // A source of random numbers (splitmix64) seeded at its first draw from
 // the setting strength_seed, or from the clock when it is 0, so that a

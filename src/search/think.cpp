@@ -64,14 +64,6 @@ void clear_root_line() {
 
 int root_line_length() { return search.pv_length[1] > 1 ? search.pv_length[1] - 1 : 0; }
 
-// What the root moves of one line came to.
-struct RootResult {
-    int best = -INFINITY_SCORE;  // the best score of the moves finished
-    int count = 0;               // the root moves allowed, legal or not
-    int legal = 0;               // the legal ones whose search began
-    int analyzed = 0;            // the legal ones whose search finished
-};
-
 // Told of each new best root move, with PV[1] holding its line already.
 using NewBestHook = void (*)(const Move& m, int score, int depth);
 
@@ -171,6 +163,8 @@ int record_game_end(const RootResult& r, bool repeated) {
 }
 
 }  // namespace
+
+RootResult search_root_quietly(int depth) { return search_root_moves(depth, NO_CHOSEN_MOVES, learn_new_best); }
 
 int legal_root_moves(Move* list) {
     const int n = keep_allowed_root_moves(list, generate_moves(list, false), NO_CHOSEN_MOVES);
@@ -432,6 +426,26 @@ void rebuild_line_behind(const Move& first) {
     --pos.search_ply;
     unmake_move(first);
 }
+
+}  // namespace
+
+int table_line_behind(const Move& first, int depth, Move* line) {
+    if (!use_ttable) return 0;
+    Move kept_line[MAX_SEARCH_PLY];
+    const int kept_length = search.pv_length[1];
+    const int kept_depth = search.iterative_depth;
+    std::memcpy(kept_line, search.PV[1], sizeof kept_line);
+    search.iterative_depth = depth;
+    rebuild_line_behind(first);
+    const int length = root_line_length();
+    for (int k = 0; k < length; ++k) line[k] = search.PV[1][k + 1];
+    std::memcpy(search.PV[1], kept_line, sizeof kept_line);
+    search.pv_length[1] = kept_length;
+    search.iterative_depth = kept_depth;
+    return length;
+}
+
+namespace {
 
 // A further line: the best score of the root moves allowed, less the
 // chosen ones; -INFINITY_SCORE when none is left.

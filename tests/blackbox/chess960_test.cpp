@@ -37,7 +37,8 @@ std::string new_game_text(int n) {
            fen_of_number(n) + "\n";
 }
 
-const std::string NEW960_USAGE = "\n   new960 [0..959] (a random start position without a number)\n";
+// A refusal, worded as every console refusal is.
+const std::string NEW960_USAGE = "\n   ERROR : new960 [0..959] (a random start position without a number)\n";
 
 struct Chess960Console : ::testing::Test {
     TarvoDir dir;

@@ -48,13 +48,24 @@ TEST(ShippedHelpFile, HelpPrintsTheShippedFileWithoutComments) {
     EXPECT_EQ(r.out, startup_text() + PROMPT + shown + PROMPT + CONSOLE_END);
 }
 
+// "level" takes an Elo of the scale and is full strength from its top on
+// (the console's test of "level 2500"): the help says so.
+TEST(ShippedHelpFile, SaysWhereTheLevelsFullStrengthBegins) {
+    std::istringstream in(source_file("etc/help_file.txt"));
+    std::string text;
+    for (std::string w; in >> w;) text += w + " ";
+    EXPECT_NE(text.find("level <600..1900>, level off play at that strength in Elo (1900 and above: full strength)"),
+              std::string::npos)
+        << text;
+}
+
 TEST(ShippedHelpFile, NamesEveryCommand) {
     const std::string file = source_file("etc/help_file.txt");
     const char* commands[] = {
         // console
         "blind", "no blind", "board", "b", "no board", "book", "no book", "config", "c", "console", "force", "f",
         "game", "help", "h", "level", "makebook", "new", "n", "new960", "pgn", "play", "p", "quit", "q", "replay", "r",
-        "savegame", "makebin",
+        "savegame", "makebin", "hint", "coach", "annotate",
         // UCI
         "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "UCI_Chess960", "register", "ucinewgame", "position",
         "go", "stop", "ponderhit", "Ponder", "MultiPV", "Clear Hash", "Threads", "UCI_LimitStrength", "UCI_Elo",
@@ -74,7 +85,8 @@ TEST(ShippedConfigFile, GivesEveryKeyAtItsDefault) {
                           "max_iterative_depth", "max_search_time",     "min_iterative_depth", "ttable_size",
                           "time_in_console_mode", "black_book_path",    "lan_games_file_path", "pgn_games_file_path",
                           "played_games_file_path", "start_position", "white_book_path", "strength_elo",
-                          "strength_seed", "book_file", "syzygy_path"};
+                          "strength_seed", "book_file", "syzygy_path", "coach", "judge_nodes", "judge_time",
+                          "judge_confirm", "inaccuracy_threshold", "mistake_threshold", "blunder_threshold"};
     const std::vector<std::string> lines = lines_of(file);
     for (const char* key : keys) {
         int found = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,85 @@ TEST(LowLevel, ShowsTheLineOfTheMovePlayed) {
         ASSERT_FALSE(t.rows.empty()) << r.out;
         EXPECT_EQ(first_move(t.rows.back().line), only_bestmove(r.out)) << r.out;
     }
+}
+
+// At the console too the last thinking row before the move is the line of
+// the move played, whatever the level chose.
+TEST(LowLevel, TheConsoleShowsTheLineOfTheMovePlayed) {
+    std::set<std::string> played;
+    for (int seed = 1; seed <= 12; ++seed) {
+        TarvoDir dir;
+        dir.set_key("show_board", "no");
+        dir.set_key("strength_seed", std::to_string(seed));
+        const RunResult r =
+            dir.run("level 800\nno book\nforce\nNf3\nc5\ne4\nNc6\nBb5\ng6\nO-O\nBg7\nc3\nforce\nplay\nquit\n");
+        const size_t at = r.out.rfind("Tarvo plays ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string move = r.out.substr(at + 12, r.out.find('\n', at) - at - 12);
+        const Thinking t = split_thinking(r.out.substr(0, at), false);
+        ASSERT_FALSE(t.rows.empty()) << r.out;
+        EXPECT_EQ(first_move(t.rows.back().line), move) << "seed " << seed << r.out;
+        played.insert(move);
+    }
+    EXPECT_GT(played.size(), 1u) << "the level always played the search's move";
+}
+
+// A thinking line with or without its line number: depth, number (0 for
+// none) and moves.
+struct NumberedRow {
+    int depth;
+    int number;
+    std::vector<std::string> moves;
+};
+
+std::vector<NumberedRow> numbered_rows(const std::string& out) {
+    static const std::regex row("info depth (\\d+) (?:multipv (\\d+) )?score .* pv " + LINE_MOVES);
+    std::vector<NumberedRow> rows;
+    for (const std::string& line : lines_starting(out, "info depth ")) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) continue;
+        NumberedRow r{std::stoi(m[1]), m[2].matched ? std::stoi(m[2]) : 0, {}};
+        std::istringstream in(m[3].str());
+        for (std::string w; in >> w;) r.moves.push_back(w);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The line shown for the move a level plays, also one it chose among
+// several lines: it begins with the move, keeps the depth the move was
+// searched to (no less than the further lines shown) and the reply, which
+// the bestmove names as the ponder move.
+TEST(LowLevel, TheMovePlayedKeepsItsLineAmongSeveral) {
+    const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+    std::set<std::string> played;
+    for (int seed = 1; seed <= 20; ++seed) {
+        TarvoDir dir;
+        dir.set_key("strength_seed", std::to_string(seed));
+        const RunResult r = dir.run("uci\nsetoption name Ponder value true\nsetoption name MultiPV value 3\n" + LIMIT_ON +
+                                    elo(1400) + "position fen " + fen + "\ngo wtime 300000 btime 300000\nquit\n");
+        const std::string out = after_uciok(r.out);
+        const std::vector<std::string> best = lines_starting(out, "bestmove ");
+        ASSERT_EQ(best.size(), 1u) << out;
+        std::istringstream words(best[0]);
+        std::string word, move, ponder, reply;
+        words >> word >> move >> ponder >> reply;
+        const std::vector<NumberedRow> rows = numbered_rows(out);
+        ASSERT_FALSE(rows.empty()) << out;
+        const NumberedRow& last = rows.back();
+        EXPECT_LE(last.number, 1) << out;
+        ASSERT_GE(last.moves.size(), 2u) << "seed " << seed << out;
+        EXPECT_EQ(last.moves[0], move) << out;
+        EXPECT_EQ(ponder, "ponder") << out;
+        EXPECT_EQ(reply, last.moves[1]) << out;
+        for (const NumberedRow& row : rows) {
+            if (row.number > 1) {
+                EXPECT_LE(row.depth, last.depth) << "seed " << seed << out;
+            }
+        }
+        played.insert(move);
+    }
+    EXPECT_GT(played.size(), 1u) << "the level always played the search's move";
 }
 
 // With several lines asked for, a level shows them, numbered, as the full
