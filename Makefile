@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lines fen config pgn book bin lan
 FUZZ_DIR := $(CURDIR)/build-fuzz
 
-.PHONY: all build run test install bench bench-compare bench-threads match calibrate windows sanitize tsan fuzz clean
+.PHONY: all build run test install bench bench-compare bench-threads tactics match calibrate windows sanitize tsan fuzz clean
 
 all: build
 
@@ -60,11 +60,21 @@ bench-compare:
 	    $(if $(ROUNDS),--rounds $(ROUNDS))
 
 # The search on several threads against one thread, side by side: nodes per
-# second and time to depth in the bench positions, at each thread count:
-# make bench-threads [THREADS=1,2,4,8] [ROUNDS=n].
+# second and time to depth in the bench positions, at each thread count and
+# table size, and Stockfish's time to depth beside them:
+# make bench-threads [THREADS=1,2,4,8] [ROUNDS=n] [HASHES=64,1024] [STOCKFISH=/usr/games/stockfish]
 bench-threads: build
 	python3 tests/bench/bench_threads.py --program $(BUILD)/tarvo $(if $(THREADS),--threads $(THREADS)) \
-	    $(if $(ROUNDS),--rounds $(ROUNDS))
+	    $(if $(ROUNDS),--rounds $(ROUNDS)) $(if $(HASHES),--hashes $(HASHES)) \
+	    $(if $(STOCKFISH),--stockfish $(STOCKFISH))
+
+# The tactics suite tools/tactics.epd at MOVETIME milliseconds a position,
+# at each of TACTICS_THREADS (tools/tactics.py):
+# make tactics [TACTICS_THREADS=1,4] [MOVETIME=200]
+TACTICS_THREADS ?= 1,4
+MOVETIME ?= 200
+tactics: build
+	python3 tools/tactics.py run --engine $(BUILD)/tarvo --threads $(TACTICS_THREADS) --movetime $(MOVETIME)
 # A match between two UCI engines, every move refereed (tools/match.py):
 # each engine is a command, a working directory and UCI options (NAME=VALUE
 # words; quote a name with blanks: OPTIONS1="'Move Overhead=50'").

@@ -82,6 +82,23 @@ class Position:
     def start(cls):
         return cls.from_fen(START_FEN)
 
+    def fen(self):
+        """The FEN text of the position (its six fields)."""
+        ranks = []
+        for rank in range(7, -1, -1):
+            text, empty = "", 0
+            for file in range(8):
+                piece = self.board[rank * 16 + file]
+                if piece == ".":
+                    empty += 1
+                    continue
+                text += (str(empty) if empty else "") + piece
+                empty = 0
+            ranks.append(text + (str(empty) if empty else ""))
+        ep = square_name(self.ep) if self.ep is not None else "-"
+        return (f"{'/'.join(ranks)} {'w' if self.white else 'b'} {self.castling or '-'} {ep} "
+                f"{self.halfmove} {self.fullmove}")
+
     def own(self, piece):
         return piece != "." and is_white(piece) == self.white
 

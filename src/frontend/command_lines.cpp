@@ -156,3 +156,17 @@ void wait_for_stop() {
     }
     input_stopped_search = false;
 }
+
+bool poll_work_input() {
+    static InputLine line;
+    while (kept_bytes < KEPT_BYTES_MOST && poll_line(line) == LineStatus::LINE) {
+        cut_to_command_line(line);
+        log_input_line(line.text);
+        if (line.text[0] == '\0' || std::strcmp(line.text, "stop") == 0) return true;
+        if (std::strcmp(line.text, "isready") == 0)
+            print_msg(true, "readyok\n");
+        else
+            keep_line(line);
+    }
+    return false;
+}

@@ -28,3 +28,9 @@ bool poll_search_input();
 // poll_search_input does, until "stop", "ponderhit", the end of the input
 // or a full store of kept lines.
 void wait_for_stop();
+
+// Long work at the console or in UCI mode ("annotate"), between its steps:
+// takes the lines that have arrived, without waiting. True when one asks
+// the work to stop: an empty line or "stop". "isready" is answered at once;
+// every other line is kept, in order, for after the work.
+bool poll_work_input();

@@ -28,6 +28,13 @@ int time_in_console_mode;
 int threads = 1;
 int strength_elo;
 int strength_seed;
+bool coach = false;
+int judge_nodes = JUDGE_NODES_DEFAULT;
+int judge_time = 0;
+bool judge_confirm = true;
+int inaccuracy_threshold = INACCURACY_DEFAULT;
+int mistake_threshold = MISTAKE_DEFAULT;
+int blunder_threshold = BLUNDER_DEFAULT;
 char black_book_path[TEXT_SETTING_SIZE];
 char book_file[TEXT_SETTING_SIZE];
 char lan_games_file_path[TEXT_SETTING_SIZE];
@@ -53,6 +60,7 @@ const FlagKey flag_keys[] = {
     {"use_killers", &use_killers, true},   {"use_log", &use_log, false},
     {"use_null_move", &use_null_move, true}, {"use_pv", &use_pv, true},
     {"use_ttable", &use_ttable, true},
+    {"coach", &coach, false},           {"judge_confirm", &judge_confirm, true},
 };
 
 const IntKey int_keys[] = {
@@ -60,6 +68,17 @@ const IntKey int_keys[] = {
     {"min_iterative_depth", &min_iterative_depth, 4},  {"ttable_size", &ttable_size, 64},
     {"time_in_console_mode", &time_in_console_mode, 5000}, {"threads", &threads, 1},
     {"strength_elo", &strength_elo, 0}, {"strength_seed", &strength_seed, 0},
+};
+
+// Keys whose value must lie in a range: a value outside it, or no number,
+// is refused with the error line and changes nothing.
+struct RangedIntKey { const char* key; int* value; int fallback; int low; int high; };
+const RangedIntKey ranged_int_keys[] = {
+    {"judge_nodes", &judge_nodes, JUDGE_NODES_DEFAULT, 0, 2000000000},
+    {"judge_time", &judge_time, 0, 0, 3600000},
+    {"inaccuracy_threshold", &inaccuracy_threshold, INACCURACY_DEFAULT, 1, 200},
+    {"mistake_threshold", &mistake_threshold, MISTAKE_DEFAULT, 1, 200},
+    {"blunder_threshold", &blunder_threshold, BLUNDER_DEFAULT, 1, 200},
 };
 
 const TextKey text_keys[] = {
@@ -100,6 +119,7 @@ void resolve_text(const TextKey& k) {
 void apply_defaults() {
     for (const auto& k : flag_keys) *k.value = k.fallback;
     for (const auto& k : int_keys) *k.value = k.fallback;
+    for (const auto& k : ranged_int_keys) *k.value = k.fallback;
     for (const auto& k : text_keys) {
         copy_text(k.value, TEXT_SETTING_SIZE, k.fallback);
         resolve_text(k);
@@ -140,6 +160,15 @@ void apply_line(const char* line) {
         if (has_value) *k.value = parse_int(value);
         return;
     }
+    for (const auto& k : ranged_int_keys) {
+        if (std::strcmp(key, k.key) != 0) continue;
+        int v = 0;
+        if (has_value && read_number(value, v) && v >= k.low && v <= k.high)
+            *k.value = v;
+        else
+            std::printf("   ERROR : Unknown value for parameter %s (%s)\n", key, has_value ? value : "");
+        return;
+    }
     for (const auto& k : text_keys) {
         if (std::strcmp(key, k.key) != 0) continue;
         if (line[key_end] == ' ') read_text_value(line + key_end + 1, k.value);
@@ -164,6 +193,24 @@ FILE* open_config_file(char* path, size_t cap) {
         std::snprintf(config_folder, sizeof config_folder, "%.*s", static_cast<int>(folder_length), path);
     }
     return file;
+}
+
+// The thresholds of the marks rise from the inaccuracy to the blunder, and
+// a budget of 0 nodes needs a time: otherwise the defaults, said once.
+void keep_judging_settings_sound() {
+    if (inaccuracy_threshold > mistake_threshold || mistake_threshold > blunder_threshold) {
+        std::printf("   ERROR : The thresholds must rise from inaccuracy_threshold to blunder_threshold (%d %d %d);"
+                    " %d %d %d are used.\n",
+                    inaccuracy_threshold, mistake_threshold, blunder_threshold, INACCURACY_DEFAULT, MISTAKE_DEFAULT,
+                    BLUNDER_DEFAULT);
+        inaccuracy_threshold = INACCURACY_DEFAULT;
+        mistake_threshold = MISTAKE_DEFAULT;
+        blunder_threshold = BLUNDER_DEFAULT;
+    }
+    if (judge_nodes == 0 && judge_time == 0) {
+        std::printf("   ERROR : judge_nodes and judge_time are both 0; %d nodes are used.\n", JUDGE_NODES_DEFAULT);
+        judge_nodes = JUDGE_NODES_DEFAULT;
+    }
 }
 
 // Without a log folder there can be no log: said once, at start-up.
@@ -195,5 +242,6 @@ void read_config_file() {
         apply_line(line);
     }
     std::fclose(file);
+    keep_judging_settings_sound();
     keep_log_off_without_its_folder();
 }

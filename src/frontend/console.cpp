@@ -10,6 +10,7 @@
 #include "book/polyglot.h"
 #include "book/polyglot_build.h"
 #include "frontend/board_display.h"
+#include "frontend/coach.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
 #include "frontend/files.h"
@@ -23,6 +24,7 @@
 #include "search/syzygy.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "tools/annotate.h"
 #include "tools/pgn.h"
 #include "tools/savegame.h"
 #include "uci/new_game.h"
@@ -247,6 +249,7 @@ void print_config() {
     // Only a limited strength is shown: at full strength the printout is as it always was.
     if (level_in_force()) print_msg(true, "     Playing strength     %d Elo\n", clamp_level_elo(strength_elo));
     if (tables_path()[0] != '\0') print_msg(true, "     Syzygy path          %s\n", tables_path());
+    if (coach) print_msg(true, "     Coach                yes\n");
 }
 
 bool console_command(const char* line) {
@@ -273,6 +276,8 @@ bool console_command(const char* line) {
     } else if (is("no book")) {
         use_book = false;
         print_msg(true, "\n   %s will not use the openings book.\n", PROGRAM_NAME);
+    } else if (is("coach") || starts_with(line, "coach ")) {
+        set_coach(line + 5);
     } else if (is("config") || is("c")) {
         print_config();
     } else if (is("console")) {
@@ -286,6 +291,10 @@ bool console_command(const char* line) {
         list_game();
     } else if (is("help") || is("h")) {
         print_help();
+    } else if (is("hint")) {
+        give_hint();
+    } else if (is("annotate") || starts_with(line, "annotate ")) {
+        annotate_games(line + 8);
     } else if (starts_with(line, "makebook")) {
         make_book(line);
     } else if (is("level") || starts_with(line, "level ")) {

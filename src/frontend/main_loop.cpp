@@ -8,6 +8,7 @@
 
 #include "eval/eval.h"
 #include "frontend/board_display.h"
+#include "frontend/coach.h"
 #include "frontend/command_lines.h"
 #include "frontend/computer.h"
 #include "frontend/config.h"
@@ -44,6 +45,7 @@ void make_typed_move(const Move& m) {
     make_move(m);
     build_piece_lists();
     draw_board(show_board);
+    coach_typed_move();
 }
 
 // At the console a line that would be refused may be a SAN move: true when
@@ -93,7 +95,7 @@ void init_program() {
     uci_mode = false;
     init_hash_keys();
     prepare_pawn_cache();
-    if (use_ttable && !tt_allocate()) quit_without_table();
+    if (use_ttable) allocate_table();
     prepare_search_threads();
     poll_input = poll_search_input;
     print_msg(true, "\n        %s %s", PROGRAM_NAME, VERSION);

@@ -51,6 +51,15 @@ bool is_directory(const char* path) {
 
 bool path_exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+bool same_file(const char* a, const char* b) {
+    char full_a[MAX_PATH];
+    char full_b[MAX_PATH];
+    const DWORD na = GetFullPathNameA(a, MAX_PATH, full_a, nullptr);
+    const DWORD nb = GetFullPathNameA(b, MAX_PATH, full_b, nullptr);
+    if (na == 0 || nb == 0 || na >= MAX_PATH || nb >= MAX_PATH) return false;
+    return lstrcmpiA(full_a, full_b) == 0;
+}
+
 bool is_writable_directory(const char* path) {
     const DWORD a = GetFileAttributesA(path);
     return is_directory(path) && (a & FILE_ATTRIBUTE_READONLY) == 0;
@@ -155,6 +164,12 @@ void* map_large_pages(size_t) { return nullptr; }
 
 void unmap_large_pages(void*, size_t) {}
 
+uint64_t available_memory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
+}
+
 #else
 
 bool program_location(char* path, size_t cap) {
@@ -173,6 +188,12 @@ bool is_directory(const char* path) {
 bool path_exists(const char* path) {
     struct stat s {};
     return stat(path, &s) == 0;
+}
+
+bool same_file(const char* a, const char* b) {
+    struct stat sa {};
+    struct stat sb {};
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool is_writable_directory(const char* path) { return is_directory(path) && access(path, W_OK | X_OK) == 0; }
@@ -202,6 +223,17 @@ void* map_large_pages(size_t bytes) {
 }
 
 void unmap_large_pages(void* block, size_t bytes) { munmap(block, bytes); }
+
+uint64_t available_memory() {
+    FILE* info = std::fopen("/proc/meminfo", "r");
+    if (!info) return 0;
+    char line[128];
+    unsigned long long kib = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, info)) found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+    std::fclose(info);
+    return found ? static_cast<uint64_t>(kib) * 1024 : 0;
+}
 
 // Standard input is read with read() on its descriptor, never through the C
 // library's stream, so no byte waits in a buffer that poll() cannot see.

@@ -44,6 +44,8 @@ bool program_location(char* path, size_t cap);
 bool is_directory(const char* path);
 // Something (a file, a folder, ...) has the path.
 bool path_exists(const char* path);
+// Both paths name one existing file.
+bool same_file(const char* a, const char* b);
 bool is_writable_directory(const char* path);
 // The path names a file that can be opened for reading.
 bool is_readable_file(const char* path);
@@ -70,6 +72,10 @@ constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
 void* map_large_pages(size_t bytes);
 // Gives back a block of map_large_pages.
 void unmap_large_pages(void* block, size_t bytes);
+// The memory the system could give the program now without taking it from
+// other programs (Linux: MemAvailable; Windows: the physical memory
+// available), in bytes; 0 when it cannot be told.
+uint64_t available_memory();
 
 // Takes up to cap bytes of standard input into buf and returns their number.
 // With wait false it returns 0 at once when nothing has arrived; with wait

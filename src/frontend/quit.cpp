@@ -1,8 +1,10 @@
 #include "frontend/quit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/config.h"
 #include "frontend/modes.h"
 #include "frontend/output.h"
 #include "search/threads.h"
@@ -26,6 +28,14 @@ void quit_program(int status) {
         [[maybe_unused]] const int status_of_pause = std::system("pause");
     }
     std::exit(status);
+}
+
+void allocate_table() {
+    const int asked = std::clamp(ttable_size, TT_MIN_SIZE, TT_MAX_SIZE);
+    if (!tt_allocate()) quit_without_table();
+    if (ttable_size >= asked) return;
+    print_msg(true, "%s%s can't allocate %d MB for the transposition table and takes %d MB.\n",
+              uci_mode ? "info string WARNING : " : "\n   WARNING : ", PROGRAM_NAME, asked, ttable_size);
 }
 
 void quit_without_table() {

@@ -15,3 +15,7 @@ extern void (*quit_hook)(int status);
 // the exit with status 1. The table only reports the failure; its callers
 // (the start-up, the option Hash, the debugging commands "T" and "S") end here.
 [[noreturn]] void quit_without_table();
+// Allocates the table of ttable_size megabytes (tt_allocate) for those
+// callers: a smaller table than the size asked for is said in a warning (an
+// "info string" in UCI mode), no table at all ends the program as above.
+void allocate_table();

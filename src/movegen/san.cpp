@@ -227,3 +227,32 @@ void move_to_san(const Move& m, char* out) {
     q = write_check(m, q);
     *q = '\0';
 }
+
+std::string san_line(const Move* line, int length) {
+    std::string text;
+    Move played[MAX_SEARCH_PLY];
+    int made = 0;
+    for (int i = 0; i < length && made < MAX_SEARCH_PLY; ++i) {
+        Move m;
+        if (!find_legal_move(line[i].code, m)) break;
+        if (pos.active_color == WHITE)
+            text += (i > 0 ? " " : "") + std::to_string(pos.fullmove) + ". ";
+        else if (i == 0)
+            text += std::to_string(pos.fullmove) + "... ";
+        else
+            text += " ";
+        char san[SAN_SIZE];
+        move_to_san(m, san);
+        text += san;
+        // Each move at a ply of its own, so that taking it back finds its
+        // fifty-move counter.
+        make_move(m);
+        ++pos.search_ply;
+        played[made++] = m;
+    }
+    while (made > 0) {
+        --pos.search_ply;
+        unmake_move(played[--made]);
+    }
+    return text;
+}

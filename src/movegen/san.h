@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "position/position.h"
 
@@ -50,6 +51,11 @@ constexpr size_t SAN_SIZE = 8;
 // Writes the SAN of a legal move of the current position (before it is
 // made), with "+" for check and "#" for mate.
 void move_to_san(const Move& m, char* out);
+
+// The moves of a line of the current position in SAN with their numbers,
+// as a variation is written ("12... Rb1 13. Qa6 Nc5"): as far as each move
+// is legal where the line has come. The position is left as it was.
+std::string san_line(const Move* line, int length);
 
 // True when the side to move has a legal move.
 bool has_legal_move();

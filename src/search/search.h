@@ -7,6 +7,7 @@
 
 #include "position/position.h"
 #include "search/threads.h"
+#include "search/tt.h"
 
 // A search_node_limit that never stops the search.
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
@@ -107,6 +108,20 @@ inline void take_back_tactical(const Move& m, int p) {
 int alpha_beta(int depth, int alpha, int beta, bool null_allowed);
 int quiesce(int alpha, int beta);
 
+// What the root moves of one iteration came to.
+struct RootResult {
+    int best = -INFINITY_SCORE;  // the best score of the moves finished
+    int count = 0;               // the root moves allowed, legal or not
+    int legal = 0;               // the legal ones whose search began
+    int analyzed = 0;            // the legal ones whose search finished
+};
+// One iteration of the root searched quietly (by the judge of the
+// annotation): the root moves the search may play searched to depth, each
+// new best move learned by the ordering tables and stored in the table as
+// the main thread's are, the best line in PV[1]; nothing shown and nothing
+// of the game recorded. It stops as soon as the iteration is stopped.
+RootResult search_root_quietly(int depth);
+
 // The search's own root search of one iteration: its score, the best line
 // in PV[1]; it also records the game's end in result, shows each new best
 // move and judges a stopped iteration.
@@ -118,6 +133,15 @@ void think(Move& out);
 // The search of a helper thread (number 1 and up), on the position it has
 // set up: iteration after iteration until the main thread stops it.
 void helper_search(int helper_number);
+// A helper's new best root move: its ordering tables learn it. The table
+// hears of it only when the iteration is finished: the best move found so
+// far in an iteration that is stopped is no exact score of the root, and a
+// helper is stopped in the middle of an iteration at the end of every
+// search, mostly deeper than the main thread, where the next search of the
+// same position would try it first.
+void learn_helper_best(const Move& m, int score, int depth);
+// The main thread's new best root move: learnt, and stored in the table.
+void learn_new_best(const Move& m, int score, int depth);
 void pv_from_tt(int n);
 // The line of the root move `first` as the table holds it after a search of
 // `depth` plies: the move, then the table's moves behind it, at most depth

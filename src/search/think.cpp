@@ -62,13 +62,7 @@ void clear_root_line() {
     search.pv_length[1] = 0;
 }
 
-// What the root moves of one line came to.
-struct RootResult {
-    int best = -INFINITY_SCORE;  // the best score of the moves finished
-    int count = 0;               // the root moves allowed, legal or not
-    int legal = 0;               // the legal ones whose search began
-    int analyzed = 0;            // the legal ones whose search finished
-};
+int root_line_length() { return search.pv_length[1] > 1 ? search.pv_length[1] - 1 : 0; }
 
 // Told of each new best root move, with PV[1] holding its line already.
 using NewBestHook = void (*)(const Move& m, int score, int depth);
@@ -114,14 +108,18 @@ RootResult search_root_moves(int depth, const ChosenMoves& chosen, NewBestHook o
     return r;
 }
 
-// What every searching thread does with a new best root move besides
-// keeping its line: its ordering tables learn it, and the table stores it,
-// where the other threads find it.
+}  // namespace
+
+// What the main thread does with a new best root move besides keeping its
+// line: its ordering tables learn it, and the table stores it, where the
+// helpers find it (a helper's: learn_helper_best).
 void learn_new_best(const Move& m, int score, int depth) {
     if (use_history) add_history(m, depth);
     if (use_killers) add_killer(1, m.code, score);
     if (use_ttable) tt_store(depth, TT_EXACT, score, m.code);
 }
+
+namespace {
 
 // The search's own line besides: the time rules hear of a drop of the
 // score, and the move is shown.
@@ -165,6 +163,8 @@ int record_game_end(const RootResult& r, bool repeated) {
 }
 
 }  // namespace
+
+RootResult search_root_quietly(int depth) { return search_root_moves(depth, NO_CHOSEN_MOVES, learn_new_best); }
 
 int legal_root_moves(Move* list) {
     const int n = keep_allowed_root_moves(list, generate_moves(list, false), NO_CHOSEN_MOVES);
@@ -219,20 +219,54 @@ bool helper_skips(int helper_number, int depth) {
 
 }  // namespace
 
+void learn_helper_best(const Move& m, int score, int depth) {
+    if (use_history) add_history(m, depth);
+    if (use_killers) add_killer(1, m.code, score);
+}
+
+namespace {
+
+// The line of a helper's finished iteration: its own, or the table's when
+// that is longer and begins with the same move (as the main thread's is
+// shown).
+void finish_helper_iteration(int depth, int score, bool published) {
+    FinishedIteration done;
+    done.depth = depth;
+    done.score = score;
+    done.length = root_line_length();
+    for (int k = 0; k < done.length; ++k) done.line[k] = search.PV[1][k + 1];
+    if (done.length == 0) return;
+    if (use_ttable) {
+        tt_store(depth, TT_EXACT, score, done.line[0].code);
+        pv_from_tt(depth);
+        if (search.PV[1][1].code == done.line[0].code && root_line_length() > done.length) {
+            done.length = root_line_length();
+            for (int k = 0; k < done.length; ++k) done.line[k] = search.PV[1][k + 1];
+        }
+    }
+    if (published) publish_finished_iteration(done);
+}
+
+}  // namespace
+
 // A helper's iterations: the root moves the search may play, searched as
-// the main thread's own line searches them, until the main thread stops it
-// or the deepest iteration is done. Nothing is shown, nothing of the game
-// is decided, and the time rules are the main thread's.
+// the main thread's own line searches them, until the main thread stops it.
+// Nothing is shown, nothing of the game is decided, and the time rules are
+// the main thread's. Each iteration finished is published for the main
+// thread, up to the depth of "go depth": beyond it the helper still
+// searches, for the table the main thread reads.
 void helper_search(int helper_number) {
     reset_ordering();
     std::memset(search.PV, 0, sizeof search.PV);
+    const int deepest_shown = search_limits.depth > 0 ? search_limits.depth : max_iterative_depth;
     for (int d = 1; d <= max_iterative_depth && !main_search_is_over(); ++d) {
         if (helper_skips(helper_number, d)) continue;
         search.iterative_depth = d;
         search.iteration_stopped = false;
         ordering.follow_pv = use_pv;
-        search_root_moves(d, NO_CHOSEN_MOVES, learn_new_best);
+        const RootResult r = search_root_moves(d, NO_CHOSEN_MOVES, learn_helper_best);
         if (search.iteration_stopped) return;
+        if (r.analyzed > 0) finish_helper_iteration(d, pos.halfmove >= 100 ? 0 : r.best, d <= deepest_shown);
         reset_killer_scores();
     }
 }
@@ -300,8 +334,6 @@ int lines_to_search() { return uci_mode ? multi_pv : 1; }
 // The number the first line carries: none when it is the only one.
 int first_line_number() { return lines_to_search() > 1 ? 1 : 0; }
 
-int root_line_length() { return search.pv_length[1] > 1 ? search.pv_length[1] - 1 : 0; }
-
 }  // namespace
 
 void print_thinking(int score) {
@@ -325,11 +357,37 @@ void print_search_timing() {
 
 namespace {
 
-// The first legal move in generation order (of those the search may
-// play), or the empty move.
-Move first_legal_move() {
+// The move played when no iteration counted, among the root moves the
+// search may play: one that mates at once; else the table's move for the
+// root (an earlier search's, or one another thread stored); else the best
+// root move found so far; else the first legal move in generation order.
+// The empty move when there is none.
+bool side_to_move_can_move() {
     MoveList list;
-    return legal_root_moves(list) > 0 ? list[1] : Move{};
+    const int count = generate_moves(list, false);
+    for (int i = 1; i <= count; ++i) {
+        make_move(list[i]);
+        const bool legal = move_is_legal(list[i]);
+        unmake_move(list[i]);
+        if (legal) return true;
+    }
+    return false;
+}
+
+Move fallback_move() {
+    MoveList list;
+    const int count = legal_root_moves(list);
+    for (int i = 1; i <= count; ++i) {
+        make_move(list[i]);
+        const bool mates = !side_to_move_can_move() && is_attacked(pos.king_square[pos.active_color], pos.active_color ^ 1);
+        unmake_move(list[i]);
+        if (mates) return list[i];
+    }
+    const TTEntry e = use_ttable ? tt_slot() : TTEntry{};
+    for (int i = 1; i <= count; ++i)
+        if (e.key == pos.h_position && e.move != 0 && list[i].code == e.move) return list[i];
+    if (search.PV[1][1].code != 0) return search.PV[1][1];
+    return count > 0 ? list[1] : Move{};
 }
 
 void keep_counted_line(int depth) {
@@ -439,11 +497,83 @@ void search_further_lines(int depth, const Move& first_move, int first_score) {
     search.pv_length[1] = first_length;
 }
 
-void deepen(Move& out) {
+// The helper whose last finished iteration is deeper than the main
+// thread's last counted one, the deepest of them (the first on a tie); -1
+// when there is none.
+int deepest_helper() {
+    int chosen = -1;
+    int depth = counted_depth;
+    for (int i = 0; i < helper_threads(); ++i)
+        if (helper_iteration(i).depth > depth) {
+            depth = helper_iteration(i).depth;
+            chosen = i;
+        }
+    return chosen;
+}
+
+// Takes a finished iteration of a helper as the main thread's last counted
+// one: its move is the one to play, its line the line shown (printed now,
+// when shown at all) and the next iteration's first line.
+void take_iteration(const FinishedIteration& done, Move& out) {
+    out = done.line[0];
+    counted_depth = done.depth;
+    last_score = done.score;
+    counted_line_length = done.length;
+    for (int k = 0; k < done.length; ++k) {
+        counted_line[k] = done.line[k];
+        search.PV[1][k + 1] = done.line[k];
+    }
+    search.pv_length[1] = done.length + 1;
+    counted_reply = done.length >= 2 ? done.line[1] : Move{};
+    if (done.depth >= min_iterative_depth && !blind_game) print_counted_line();
+}
+
+// What the helpers finish counts when it goes deeper than the main thread:
+// not with several lines (the further lines are the main thread's and
+// follow its first), nor once the root found the game decided.
+bool helpers_count() { return lines_to_search() == 1 && result == 0; }
+
+// After a search with helpers: when a helper finished an iteration deeper
+// than the main thread's last counted one, the move played and the line
+// shown come from the deepest of them; its line is shown last, so that the
+// line shown begins with the move played. The root's table entry at that
+// depth is then the move played (a helper that finished the same depth
+// with another move may have stored its own there), so that the next
+// search of the position starts from the move shown; only the main
+// thread's stores of a deeper iteration stay above it.
+void take_helpers_iteration(Move& out) {
+    if (!helpers_count()) return;
+    const int chosen = deepest_helper();
+    if (chosen >= 0) take_iteration(helper_iteration(chosen), out);
+    if (!use_ttable || counted_depth == 0 || counted_line_length == 0) return;
+    const int ply = pos.search_ply;
+    pos.search_ply = 1;
+    tt_store(counted_depth, TT_EXACT, last_score, counted_line[0].code);
+    pos.search_ply = ply;
+}
+
+// Before the main thread's iteration d (from the second on): when a helper
+// has finished an iteration of depth d or more already, the main thread
+// takes it as its own and goes on from the depth after it, so that its
+// next iteration joins the helpers' at the front.
+bool take_helper_iteration_ahead(int d, Move& out) {
+    FinishedIteration done;
+    if (d < 2 || !helpers_count() || !deeper_helper_iteration(d - 1, done)) return false;
+    take_iteration(done, out);
+    return true;
+}
+
+void deepen(Move& out, bool helped) {
     for (;;) {
         const int d = search.iterative_depth;
         if (elapsed_ms() > time_plan.time_for_move && d > min_iterative_depth) return;
         if (single_reply) return;
+        if (helped && take_helper_iteration_ahead(d, out)) {
+            search.iterative_depth = counted_depth + 1;
+            if (search.iterative_depth > max_iterative_depth || search.search_stopped) return;
+            if (search_limits.depth > 0 && search.iterative_depth > search_limits.depth) return;
+            continue;
+        }
         search.iteration_stopped = false;
         ordering.follow_pv = use_pv;
         search.score_dropped = false;
@@ -497,16 +627,16 @@ void think(Move& out) {
         // The helpers are idle: the distance tables are the main thread's.
         rank_root_moves();
         if (helped) start_helpers();
-        deepen(out);
+        deepen(out, helped);
         stop_helpers();
     }
     min_iterative_depth = configured_min_depth;
+    if (helped) take_helpers_iteration(out);
     choose_level_move(out);
     end_move_time();
-    // No iteration counted: the best root move found so far, else the first
-    // legal move. A game that the root found decided keeps the empty move in
-    // the console, which announces the result and plays nothing.
-    if (out.code == 0 && (result == 0 || uci_mode))
-        out = search.PV[1][1].code != 0 ? search.PV[1][1] : first_legal_move();
+    // No iteration counted: the fallback move. A game that the root found
+    // decided keeps the empty move in the console, which announces the
+    // result and plays nothing.
+    if (out.code == 0 && (result == 0 || uci_mode)) out = fallback_move();
     table_root = TableRoot{};
 }

@@ -24,6 +24,9 @@ struct Helper {
     std::atomic<uint64_t> nodes{0};     // its nodes in the running (or last) search, at its last clock check
     std::atomic<uint64_t> filled{0};    // the table slots it filled in that search
     std::atomic<uint64_t> tb_hits{0};   // its positions found in the endgame tables, likewise
+    // Its last finished iteration in the running (or last) search: written
+    // by the helper, read by the main thread, both under finished_mutex.
+    FinishedIteration finished;
 };
 
 std::array<Helper, MAX_THREADS - 1> helpers;
@@ -36,6 +39,9 @@ THREAD_OWNED Helper* own_record = nullptr;
 std::mutex pool_mutex;
 std::condition_variable wake_helpers;
 std::condition_variable helpers_idle;
+// Guards the helpers' finished iterations, which the main thread reads
+// while they search.
+std::mutex finished_mutex;
 uint64_t search_number = 0;
 int busy = 0;
 bool helpers_searching = false;  // the main thread started them and has not stopped them yet
@@ -150,6 +156,10 @@ void start_helpers() {
     main_search_over.store(false, std::memory_order_relaxed);
     publish_repetition_rule();
     {
+        std::lock_guard<std::mutex> lock(finished_mutex);
+        for (int i = 0; i < helper_count; ++i) helpers[i].finished.depth = 0;
+    }
+    {
         std::lock_guard<std::mutex> lock(pool_mutex);
         ++search_number;
         busy = helper_count;
@@ -216,12 +226,37 @@ void share_node_limit(uint64_t limit, bool helped) {
         search.search_node_limit = limit;
         return;
     }
+    const uint64_t thread_count = static_cast<uint64_t>(helper_count + 1);
     // Small shares, so that every thread finds some of a small budget.
-    const uint64_t share = limit / (16 * static_cast<uint64_t>(helper_count + 1));
+    const uint64_t share = limit / (16 * thread_count);
     node_share = share < 1 ? 1 : share > 1024 ? 1024 : share;
-    nodes_left.store(limit, std::memory_order_relaxed);
-    search.search_node_limit = 0;
+    const uint64_t equal_part = limit / thread_count;
+    const uint64_t kept = equal_part > MAIN_THREAD_NODES ? equal_part : MAIN_THREAD_NODES;
+    search.search_node_limit = kept < limit ? kept : limit;
+    nodes_left.store(limit - search.search_node_limit, std::memory_order_relaxed);
 }
+
+void publish_finished_iteration(const FinishedIteration& done) {
+    std::lock_guard<std::mutex> lock(finished_mutex);
+    own_record->finished = done;
+}
+
+bool deeper_helper_iteration(int depth, FinishedIteration& done) {
+    std::lock_guard<std::mutex> lock(finished_mutex);
+    const FinishedIteration* deepest = nullptr;
+    for (int i = 0; i < helper_count; ++i)
+        if (helpers[i].finished.depth > depth) {
+            depth = helpers[i].finished.depth;
+            deepest = &helpers[i].finished;
+        }
+    if (!deepest) return false;
+    done = *deepest;
+    return true;
+}
+
+int helper_threads() { return helper_count; }
+
+const FinishedIteration& helper_iteration(int i) { return helpers[i].finished; }
 
 bool take_nodes() {
     uint64_t left = nodes_left.load(std::memory_order_relaxed);

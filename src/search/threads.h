@@ -35,7 +35,10 @@
 // What the threads share during a search:
 //   written by every thread  the transposition table (atomic slots, and the
 //               flag that a clear has work to do), the "go nodes" budget
-//               (take_nodes), the helper records' published counts
+//               (take_nodes), the helper records' published counts, and
+//               their finished iterations (under a lock: a copy once per
+//               iteration, read by the main thread between its iterations
+//               and at the end)
 //   written by the main thread, read by the helpers  the stop flag
 //               (main_search_is_over), the repetition rule of the evaluation
 //               (publish_repetition_rule, at the start and at each clock
@@ -104,8 +107,32 @@ bool main_search_is_over();
 
 // "go nodes": every thread takes its nodes from one shared budget, a share
 // at a time (the main thread searching alone takes all of it at once, so
-// that the search stops exactly at the limit). share_node_limit opens the
-// budget of a search, with helpers or without; take_nodes extends the
-// calling thread's search_node_limit, false when nothing is left.
+// that the search stops exactly at the limit). With helpers the main thread
+// keeps a part of the budget for itself, enough for its first iterations
+// (at least MAIN_THREAD_NODES, or its equal part when that is more), so
+// that helpers that start first cannot leave it without a move.
+// share_node_limit opens the budget of a search, with helpers or without;
+// take_nodes extends the calling thread's search_node_limit, false when
+// nothing is left.
+constexpr uint64_t MAIN_THREAD_NODES = 4096;
 void share_node_limit(uint64_t limit, bool helped);
 bool take_nodes();
+
+// The last iteration a thread finished in the running search: its depth
+// (0: none yet), the score of its best move and its line (the move first).
+struct FinishedIteration {
+    int depth = 0;
+    int score = 0;
+    int length = 0;
+    Move line[MAX_SEARCH_PLY];
+};
+// By a helper, after each iteration it finishes.
+void publish_finished_iteration(const FinishedIteration& done);
+// By the main thread once the helpers are stopped: the last iteration that
+// helper i (0 to the number of helpers - 1) finished in this search.
+int helper_threads();
+const FinishedIteration& helper_iteration(int i);
+// By the main thread during the search: copies the deepest iteration a
+// helper has finished so far into done when it is deeper than depth; false
+// (done unchanged) otherwise.
+bool deeper_helper_iteration(int depth, FinishedIteration& done);

@@ -41,8 +41,15 @@ inline int score_to_table(int score) {
     }
     return score;
 }
-constexpr int TT_MIN_SIZE = 4;     // megabytes, the range announced to GUIs
-constexpr int TT_MAX_SIZE = 1024;
+
+// The range of ttable_size announced to GUIs, in the program's megabytes:
+// a size of N gives the smallest power of two of slots above N x 16384, so
+// 64 gives 2097152 slots (32 MiB). The largest, 32768, is 2^30 slots, 16
+// GiB: a new game clears the whole table before the next line is read, and
+// 16 GiB take the threads together a second or two; a larger table would
+// keep a GUI waiting after each "ucinewgame".
+constexpr int TT_MIN_SIZE = 4;
+constexpr int TT_MAX_SIZE = 32768;
 
 // What a slot holds: the full key of its position (0: never written), the
 // remaining depth, the type, the score and the move's code.
@@ -69,12 +76,25 @@ extern TTSlot* ttable;
 extern uint64_t tt_entries;
 extern uint64_t tt_mask;
 
-// Allocates the table of ttable_size megabytes (clamped to 4..1024); the slot
-// count doubles up from tt_entries, so a resize sets it back to 1 first.
-// False when the memory cannot be had.
+// Allocates the table of ttable_size megabytes (clamped to TT_MIN_SIZE ..
+// TT_MAX_SIZE), of tt_entries_for(ttable_size) slots. When the system cannot give that much (the memory is
+// refused, or more than it has free), the table takes the largest size it
+// can have, halving down to the smallest, and ttable_size is set to it.
+// Every page of the table is written before it returns, by the threads of
+// the setting `threads` together, so that no search waits for the system
+// to give them. False when not even the smallest table can be had.
 [[nodiscard]] bool tt_allocate();
 void tt_free();
+// Zeroes a table that was written, by the threads together (only while no
+// search runs).
 void tt_clear();
+// The slots a table of this many megabytes has: the smallest power of two
+// above megabytes x 16384, the megabytes clamped to TT_MIN_SIZE ..
+// TT_MAX_SIZE first.
+uint64_t tt_entries_for(int megabytes);
+// The size in the program's megabytes that the slot count makes (the
+// configuration printout's figure): tt_entries / 32768.
+inline uint64_t tt_megabytes() { return tt_entries / 32768; }
 // Percentage of slots filled since the last clear, by every thread.
 uint64_t tt_fill_rate();
 

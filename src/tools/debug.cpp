@@ -32,7 +32,7 @@ constexpr const char* DEBUG_MODE_ONLY = "\n   Only available in debug mode.\n";
 void switch_ttable() {
     use_ttable = !use_ttable;
     // A table switched on must exist before the next search uses it.
-    if (use_ttable && !ttable && !tt_allocate()) quit_without_table();
+    if (use_ttable && !ttable) allocate_table();
 }
 
 void search_test(const char* line) {
@@ -64,7 +64,7 @@ void search_test(const char* line) {
     search_with_helpers = true;
     strength_elo = level;
     read_config_file();
-    if (use_ttable && !ttable && !tt_allocate()) quit_without_table();
+    if (use_ttable && !ttable) allocate_table();
     print_search_timing();
     search_clock_kind = ClockKind::WALL;
 }

@@ -18,6 +18,7 @@
 #include "movegen/movegen.h"
 #include "movegen/san.h"
 #include "position/position.h"
+#include "tools/pgn_write.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ constexpr const char* OFF_BOARD_GAME = "\n   ERROR : %s can't write a board with
 constexpr const char* GAME_SAVED = "\n   %s saved the game in file %s.\n";
 
 constexpr const char* PLAYER_NAME = "Player";
-// PGN export lines hold fewer than 80 characters.
-constexpr size_t PGN_LINE_LENGTH = 79;
 constexpr size_t FEN_SIZE = 128;
 
 // The result of the game: its result code, or, while the code says the
@@ -63,7 +62,7 @@ std::string today() {
     return text;
 }
 
-std::string tag(const char* name, const std::string& value) { return std::string("[") + name + " \"" + value + "\"]\n"; }
+std::string tag(const char* name, const std::string& value) { return pgn_tag(name, value); }
 
 // The engine is named for the side it plays when the game is saved
 // (computer_color, which every new position, "force", "play" and "replay"
@@ -80,24 +79,6 @@ std::string tag_roster(const char* result_tag, const char* fen) {
     if (!standard) tags += tag("SetUp", "1") + tag("FEN", fen);
     return tags;
 }
-
-// Tokens left-justified on lines, one blank between two.
-struct MoveText {
-    std::string text;
-    size_t line_length = 0;
-
-    void add(const std::string& token) {
-        if (line_length > 0 && line_length + 1 + token.size() > PGN_LINE_LENGTH) {
-            text += '\n';
-            line_length = 0;
-        } else if (line_length > 0) {
-            text += ' ';
-            ++line_length;
-        }
-        text += token;
-        line_length += token.size();
-    }
-};
 
 // The whole game text. A move number stays on the line of its move.
 std::string game_text(const char* result_tag) {

@@ -54,7 +54,7 @@ void set_hash(int megabytes) {
     ttable_size = megabytes;
     tt_free();
     tt_entries = 1;
-    if (!tt_allocate()) quit_without_table();
+    allocate_table();
 }
 
 void set_threads(int n) {
@@ -82,7 +82,7 @@ void set_book_file(const char* path) {
 
 // In the order the answer to "uci" prints them.
 const UciOption OPTIONS[] = {
-    {.name = "Hash", .type = OptionType::SPIN, .min = 4, .max = 1024, .declared = with_table,
+    {.name = "Hash", .type = OptionType::SPIN, .min = TT_MIN_SIZE, .max = TT_MAX_SIZE, .declared = with_table,
      .current = [] { return ttable_size; }, .set = set_hash},
     {.name = "OwnBook", .type = OptionType::CHECK, .current = [] { return int{use_book}; },
      .set = [](int on) { use_book = on != 0; }},

@@ -85,7 +85,7 @@ inline const std::string ENGINE_OPTIONS =
 // the prompt's line is ended first, so that "id name" starts a line.
 inline std::string uci_reply(int hash_mb, bool own_book) {
     return "\nid name Tarvo 2.0.0.0 tv\nid author the Tarvo developers\noption name Hash type spin default " +
-           std::to_string(hash_mb) + " min 4 max 1024\noption name OwnBook type check default " +
+           std::to_string(hash_mb) + " min 4 max 32768\noption name OwnBook type check default " +
            (own_book ? "true" : "false") +
            "\noption name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
            "option name Clear Hash type button\n" + ENGINE_OPTIONS + "uciok\n";

@@ -65,7 +65,7 @@ TEST(ShippedHelpFile, NamesEveryCommand) {
         // console
         "blind", "no blind", "board", "b", "no board", "book", "no book", "config", "c", "console", "force", "f",
         "game", "help", "h", "level", "makebook", "new", "n", "new960", "pgn", "play", "p", "quit", "q", "replay", "r",
-        "savegame", "makebin",
+        "savegame", "makebin", "hint", "coach", "annotate",
         // UCI
         "uci", "debug", "isready", "setoption", "Hash", "OwnBook", "UCI_Chess960", "register", "ucinewgame", "position",
         "go", "stop", "ponderhit", "Ponder", "MultiPV", "Clear Hash", "Threads", "UCI_LimitStrength", "UCI_Elo",
@@ -85,7 +85,8 @@ TEST(ShippedConfigFile, GivesEveryKeyAtItsDefault) {
                           "max_iterative_depth", "max_search_time",     "min_iterative_depth", "ttable_size",
                           "time_in_console_mode", "black_book_path",    "lan_games_file_path", "pgn_games_file_path",
                           "played_games_file_path", "start_position", "white_book_path", "strength_elo",
-                          "strength_seed", "book_file", "syzygy_path"};
+                          "strength_seed", "book_file", "syzygy_path", "coach", "judge_nodes", "judge_time",
+                          "judge_confirm", "inaccuracy_threshold", "mistake_threshold", "blunder_threshold"};
     const std::vector<std::string> lines = lines_of(file);
     for (const char* key : keys) {
         int found = 0;

@@ -503,7 +503,7 @@ TEST_F(Installed, FindsItsFilesFromAnyFolder) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("can't open"), std::string::npos) << r.out;
     // The shipped configuration: the table of 64 MB and the book.
-    EXPECT_NE(r.out.find("option name Hash type spin default 64 min 4 max 1024\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("option name Hash type spin default 64 min 4 max 32768\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("info string Openings book line ("), std::string::npos) << r.out;
     const std::string best = only_bestmove(r.out);
     EXPECT_TRUE(legal_after(START, {}, best)) << r.out;

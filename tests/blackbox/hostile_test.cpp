@@ -5,6 +5,7 @@
 // program then still answers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 const std::string UCI_HEADER =
     "\nid name Tarvo 2.0.0.0 tv\n"
     "id author the Tarvo developers\n"
-    "option name Hash type spin default 4 min 4 max 1024\n"
+    "option name Hash type spin default 4 min 4 max 32768\n"
     "option name OwnBook type check default false\n"
     "option name Ponder type check default false\n"
     "option name MultiPV type spin default 1 min 1 max 16\n"
@@ -233,7 +234,12 @@ TEST(HostileInput, PositionWithSixHundredMoves) {
 
 // ---------------------------------------------------------------------------
 // The Hash option: a missing value changes nothing, other values are
-// clamped to the announced range when the table is made.
+// clamped to the announced range when the table is made. The engine runs
+// with 700 MiB of address space, where sizes above 1024 (512 MiB) keep a
+// table of 1024 (the table as large as the system gives, see
+// table_size_test.cpp), so that no test takes gigabytes.
+constexpr unsigned long long HASH_ADDRESS_LIMIT = 700ULL << 20;
+const bool UNDER_A_SANITIZER = std::getenv("TARVO_SANITIZED") != nullptr;
 
 struct HashValue {
     const char* name;
@@ -247,8 +253,10 @@ class HostileHash : public ::testing::TestWithParam<HashValue> {};
 
 TEST_P(HostileHash, TableStaysWithinTheAnnouncedRange) {
     const HashValue& c = GetParam();
+    if (UNDER_A_SANITIZER && c.table.rfind("1024 ", 0) == 0) GTEST_SKIP() << "a sanitizer needs more than the limit";
     TarvoDir dir;
-    const RunResult r = dir.run(std::string("uci\nsetoption name Hash") + c.tail + "\nconfig\nisready\nquit\n");
+    const RunResult r = dir.run(std::string("uci\nsetoption name Hash") + c.tail + "\nconfig\nisready\nquit\n", 60,
+                                UNDER_A_SANITIZER ? 0 : HASH_ADDRESS_LIMIT);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(" " + c.table + " entries\n"), std::string::npos) << r.out;
     EXPECT_TRUE(ends_with(r.out, "readyok\n"));
@@ -268,11 +276,12 @@ INSTANTIATE_TEST_SUITE_P(Values, HostileHash, ::testing::ValuesIn(hash_values),
 // Configuration files with values out of range or missing.
 
 TEST(HostileConfig, TableSizesAboveTheRangeAreClamped) {
+    if (UNDER_A_SANITIZER) GTEST_SKIP() << "a sanitizer needs more than the limit";
     for (const char* size : {"9000", "20000"}) {
         TarvoDir dir;
         make_quick(dir);
         dir.set_key("ttable_size", size);
-        const RunResult r = dir.run("config\ne2e4\nisready\n");
+        const RunResult r = dir.run("config\ne2e4\nisready\n", 60, HASH_ADDRESS_LIMIT);
         EXPECT_EQ(r.status, 0) << size;
         EXPECT_NE(r.out.find(" 1024 MB for 33554432 entries\n"), std::string::npos) << size;
         EXPECT_NE(r.out.find("\n   Tarvo plays "), std::string::npos) << size;

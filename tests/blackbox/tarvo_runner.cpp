@@ -122,7 +122,7 @@ void TarvoDir::set_key(const std::string& key, const std::string& value) {
     write_config(config_);
 }
 
-RunResult TarvoDir::run(const std::string& input, int timeout_seconds) const {
+RunResult TarvoDir::run(const std::string& input, int timeout_seconds, unsigned long long address_limit) const {
     write_file(".stdin", input);
     const std::string in_path = dir_ + "/.stdin";
     const std::string out_path = dir_ + "/.stdout";
@@ -135,6 +135,10 @@ RunResult TarvoDir::run(const std::string& input, int timeout_seconds) const {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (address_limit != 0) {
+            const rlimit limit{static_cast<rlim_t>(address_limit), static_cast<rlim_t>(address_limit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
         execl(TARVO_BINARY, TARVO_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -35,8 +35,10 @@ public:
     // The book on, with a white book of these lines at etc/white.txt.
     void use_white_book(const std::string& lines);
 
-    // Runs the engine with this standard input.
-    RunResult run(const std::string& input, int timeout_seconds = 60) const;
+    // Runs the engine with this standard input; with an address limit, its
+    // address space is limited to that many bytes (as "ulimit -v" does), as
+    // on a machine that has less memory to give.
+    RunResult run(const std::string& input, int timeout_seconds = 60, unsigned long long address_limit = 0) const;
 
 private:
     std::string dir_;

@@ -4,8 +4,10 @@
 // and the setting, its bounds and the search test, which searches alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -192,6 +194,154 @@ TEST_F(ThreadsSession, PonderHitAndPonderMiss) {
     ASSERT_TRUE(engine.wait_for("bestmove ", 5000));
     EXPECT_LE(ms_since(asked), STOP_ANSWER_MS);
     EXPECT_EQ(engine.quit(), 0);
+}
+
+// Whatever ends a search with helpers, the move played is legal and the
+// last line shown begins with it (the line of the move played may be a
+// helper's, shown last), and every line shown is legal.
+TEST_F(ThreadsSession, EveryLimitEndsWithTheLineOfTheMovePlayed) {
+    const char* MIDDLE = "r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBBN2/PP3PPP/R2Q1RK1 w - - 0 11";
+    const char* TACTICAL = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    for (const char* fen : {START, MIDDLE, TACTICAL, ENDGAME}) {
+        for (const char* go : {"go depth 9", "go movetime 400", "go nodes 400000", "go wtime 3000 btime 3000",
+                               "go infinite"}) {
+            SCOPED_TRACE(std::string(fen) + ", " + go);
+            engine.send("ucinewgame");
+            engine.send(std::string("position fen ") + fen);
+            std::optional<std::string> best;
+            if (std::string(go) == "go infinite") {
+                engine.seen.clear();
+                engine.send(go);
+                ASSERT_TRUE(engine.silent_about("bestmove", 400));
+                engine.send("stop");
+                const auto line = engine.wait_for("bestmove ", 5000);
+                if (line) best = line->substr(9);
+            } else {
+                best = engine.go(go, 60000);
+            }
+            ASSERT_TRUE(best) << "no bestmove";
+            EXPECT_TRUE(legal_after(fen, {}, move_of(*best))) << *best;
+            const auto lines = engine.seen_starting("info depth ");
+            ASSERT_FALSE(lines.empty());
+            for (const auto& line : lines) EXPECT_TRUE(line_is_legal(fen, line)) << line;
+            const std::string& last = lines.back();
+            EXPECT_EQ(last.substr(last.find(" pv ") + 4, move_of(*best).size()), move_of(*best)) << last;
+        }
+    }
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// A second search of a position just searched with a full table: the
+// table's entry for the root keeps the move of an iteration some thread
+// finished, or of the main thread's own search, with its own score: a
+// helper stopped in the middle of an iteration, as every helper is at the
+// end of a search, leaves none of its own there. The next search's first
+// iteration tries that move first, and its first line shows it (at one
+// thread, so that no helper of the second search moves the entry, and from
+// depth 1 on): a move the first search never showed, answered by the table
+// with the score of another move, was the fault.
+TEST(ThreadsRepeatedSearch, StartsFromAMoveTheFirstSearchShowed) {
+    const std::string position =
+        "position startpos moves e2e4 e7e5 g1f3 d7d6 d2d4 c8g4 d4e5 g4f3 d1f3 d6e5 f1c4 g8f6 f3b3 d8e7 b1c3 c7c6 c1g5";
+    const std::vector<std::string> game = {"e2e4", "e7e5", "g1f3", "d7d6", "d2d4", "c8g4", "d4e5", "g4f3", "d1f3",
+                                           "d6e5", "f1c4", "g8f6", "f3b3", "d8e7", "b1c3", "c7c6", "c1g5"};
+    TarvoDir dir;
+    dir.set_key("min_iterative_depth", "1");
+    LiveEngine engine{dir};
+    ASSERT_TRUE(engine.start());
+    // A table that the first search fills.
+    engine.send("setoption name Hash value 64");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        engine.send("setoption name Threads value 4");
+        engine.send("ucinewgame");
+        engine.send(position);
+        engine.seen.clear();
+        engine.send("go infinite");
+        ASSERT_TRUE(engine.wait_for("info depth 8 ", 60000)) << "no thinking line";
+        ASSERT_TRUE(engine.silent_about("bestmove", 6000));
+        engine.send("stop");
+        const auto first_best = engine.wait_for("bestmove ", 5000);
+        ASSERT_TRUE(first_best);
+        const auto first_lines = engine.seen_starting("info depth ");
+        ASSERT_FALSE(first_lines.empty());
+        std::set<std::string> shown;
+        for (const auto& l : first_lines) shown.insert(l.substr(l.find(" pv ") + 4, 4));
+        // The bestmove begins the last line shown.
+        EXPECT_EQ(first_lines.back().substr(first_lines.back().find(" pv ") + 4, 4), move_of(first_best->substr(9)));
+        engine.send("setoption name Threads value 1");
+        engine.send(position);
+        ASSERT_TRUE(engine.go("go depth 1", 30000));
+        const auto lines = engine.seen_starting("info depth 1 ");
+        ASSERT_FALSE(lines.empty());
+        const std::string first_move = lines.front().substr(lines.front().find(" pv ") + 4, 4);
+        EXPECT_EQ(shown.count(first_move), 1u) << lines.front() << " (the first search showed "
+                                                << [&] {
+                                                       std::string moves;
+                                                       for (const auto& m : shown) moves += m + " ";
+                                                       return moves;
+                                                   }()
+                                                << ")";
+        EXPECT_TRUE(legal_after(START, game, first_move)) << lines.front();
+    }
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// "go nodes" with helpers: the helpers take their nodes from the budget as
+// the main thread does, and may start first; the main thread keeps enough
+// of it to finish its first iterations, and a search that counts no
+// iteration still plays a mate in one.
+
+constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+
+std::vector<std::string> bestmove_words(const std::string& out) {
+    std::vector<std::string> moves;
+    for (const auto& line : lines_starting(out, "bestmove ")) moves.push_back(move_of(line.substr(9)));
+    return moves;
+}
+
+TEST(ThreadsNodeBudget, EveryBudgetAtEveryThreadCountPlaysTheMateInOne) {
+    const std::vector<const char*> budgets = {"1", "2", "10", "300", "3000", "20000", "20000", "20000"};
+    for (const char* count : {"1", "2", "4", "8"}) {
+        TarvoDir dir;
+        std::string input = std::string("uci\nsetoption name Threads value ") + count + "\n";
+        for (const char* budget : budgets)
+            input += std::string("ucinewgame\nposition fen ") + MATE_IN_ONE + "\ngo nodes " + budget + "\n";
+        const RunResult r = dir.run(input + "quit\n");
+        EXPECT_EQ(r.status, 0);
+        const auto moves = bestmove_words(r.out);
+        ASSERT_EQ(moves.size(), budgets.size()) << r.out;
+        for (size_t i = 0; i < moves.size(); ++i)
+            EXPECT_EQ(moves[i], "d1d8") << count << " threads, go nodes " << budgets[i];
+    }
+}
+
+// The main thread's first iterations count, and are shown, in every search
+// of a budget that its own share covers (from depth 1 here: each new best
+// move and each iteration; a helper's iteration taken for the move played
+// adds one line at the end), and no line counts more than the budget.
+TEST(ThreadsNodeBudget, TheMainThreadFinishesItsFirstIterations) {
+    TarvoDir dir;
+    dir.set_key("min_iterative_depth", "1");
+    constexpr int SEARCHES = 12;
+    std::string input = "uci\nsetoption name Threads value 8\n";
+    for (int i = 0; i < SEARCHES; ++i) input += "ucinewgame\nposition startpos\ngo nodes 3000\n";
+    const RunResult r = dir.run(input + "quit\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string out = after_uciok(r.out);
+    size_t from = 0;
+    for (int i = 0; i < SEARCHES; ++i) {
+        const size_t best = out.find("bestmove ", from);
+        ASSERT_NE(best, std::string::npos) << "search " << i << "\n" << out;
+        const auto lines = lines_starting(out.substr(from, best - from), "info depth ");
+        ASSERT_FALSE(lines.empty()) << "search " << i << "\n" << out.substr(from, best - from);
+        EXPECT_EQ(lines[0].rfind("info depth 1 ", 0), 0u) << lines[0];
+        EXPECT_GE(lines_starting(out.substr(from, best - from), "info depth 2 ").size(), 2u)
+            << "search " << i << "\n" << out.substr(from, best - from);
+        for (const auto& line : lines) EXPECT_LE(nodes_of(line), 3000) << line;
+        from = best + 1;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -55,11 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
     Options, UciIdentify,
     ::testing::Values(
         IdentifyCase{"yes", "4", "no",
-                     "option name Hash type spin default 4 min 4 max 1024\n"
+                     "option name Hash type spin default 4 min 4 max 32768\n"
                      "option name OwnBook type check default false\n" +
                          std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
         IdentifyCase{"yes", "16", "yes",
-                     "option name Hash type spin default 16 min 4 max 1024\n"
+                     "option name Hash type spin default 16 min 4 max 32768\n"
                      "option name OwnBook type check default true\n" +
                          std::string(GUI_OPTIONS) + "option name Clear Hash type button\n"},
         // Without a table there is neither a size nor a table to clear.

@@ -45,6 +45,7 @@ constexpr const char* HARNESS_CONFIG =
     "use_history yes\nuse_killers yes\nuse_log no\nuse_null_move yes\nuse_pv yes\nuse_ttable yes\n"
     "max_iterative_depth 2\nmax_search_time 200\nmin_iterative_depth 0\nttable_size 4\n"
     "time_in_console_mode 200\n"
+    "coach no\njudge_nodes 2000\njudge_time 0\n"
     "start_position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
     "played_games_file_path log/games_played.pgn\n";
 
@@ -221,13 +222,15 @@ void play_text_moves(const char* const* moves, int count) {
 }
 
 // Lines the harness does not run: the generator benchmark (millions of
-// iterations by design), deep perft trees, tables above 16 MB, and games
-// and books saved to a path of the input's choosing, which could lie
-// anywhere ("savegame" alone saves into the work directory).
+// iterations by design), deep perft trees, tables above 16 MB, the hint's
+// second of search, and games, books and annotated games saved to a path of
+// the input's choosing, which could lie anywhere ("savegame" alone saves
+// into the work directory).
 bool too_slow(const char* line) {
     if (starts_with(line, "test")) return true;
     if (starts_with(line, "savegame ")) return true;
     if (starts_with(line, "makebin ")) return true;
+    if (std::strcmp(line, "hint") == 0 || starts_with(line, "annotate")) return true;
     if (starts_with(line, "tree") && std::strlen(line) > 7 && parse_int(line + 7) > 2) return true;
     if (starts_with(line, "setoption") && std::strstr(line, "Hash")) {
         for (const char* q = line; *q; ++q)

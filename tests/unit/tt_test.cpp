@@ -2,6 +2,9 @@
 // probe verdicts, the mate-score shift, and slots written by several
 // threads at once.
 #include <atomic>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,12 +43,31 @@ TEST_P(TableSize, EntriesAndReportedMegabytes) {
     EXPECT_EQ(filled_slots(), 0u);
 }
 
-// Doubling until entries > size x 16384; sizes outside 4..1024 are clamped.
+// Doubling until entries > size x 16384; sizes outside 4..32768 are clamped.
+// Tables of a test stay small: the larger sizes are checked on the rule.
 INSTANTIATE_TEST_SUITE_P(Sizing, TableSize,
                          testing::Values(SizeCase{4, 131072, 4}, SizeCase{64, 2097152, 64},
                                          SizeCase{100, 2097152, 100}, SizeCase{1024, 33554432, 1024},
-                                         SizeCase{0, 131072, 4}, SizeCase{-1, 131072, 4},
-                                         SizeCase{9000, 33554432, 1024}, SizeCase{20000, 33554432, 1024}));
+                                         SizeCase{0, 131072, 4}, SizeCase{-1, 131072, 4}));
+
+struct RuleCase {
+    int megabytes;
+    uint64_t entries;
+};
+
+class TableSizeRule : public testing::TestWithParam<RuleCase> {};
+
+// In 64-bit arithmetic: the sizes from 8192 up, which wrapped a 32-bit
+// product (8192 x 262144 is 2^31), give their whole table.
+TEST_P(TableSizeRule, EntriesOfASize) { EXPECT_EQ(tt_entries_for(GetParam().megabytes), GetParam().entries); }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TableSizeRule,
+                         testing::Values(RuleCase{4, uint64_t{1} << 17}, RuleCase{5, uint64_t{1} << 17}, RuleCase{8, uint64_t{1} << 18},
+                                         RuleCase{2048, uint64_t{1} << 26}, RuleCase{8192, uint64_t{1} << 28},
+                                         RuleCase{9000, uint64_t{1} << 28}, RuleCase{16383, uint64_t{1} << 28},
+                                         RuleCase{16384, uint64_t{1} << 29}, RuleCase{20000, uint64_t{1} << 29},
+                                         RuleCase{32768, uint64_t{1} << 30}, RuleCase{32769, uint64_t{1} << 30},
+                                         RuleCase{2147483647, uint64_t{1} << 30}, RuleCase{-5, uint64_t{1} << 17}));
 
 TEST(TableEntry, IsSixteenBytes) { EXPECT_EQ(sizeof(TTEntry), 16u); }
 
@@ -283,3 +305,68 @@ TEST_F(TableSlots, ConcurrentStoresNeverMixTwoEntries) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// A table larger than one thread writes fast enough is cleared by the
+// threads of the setting together, each its own part: whatever the number
+// of parts, every slot is zero afterwards, the first and the last included.
+
+struct ClearCase {
+    int megabytes;
+    int thread_count;
+};
+
+class TableSlotsClear : public testing::TestWithParam<ClearCase> {
+protected:
+    void TearDown() override {
+        threads = 1;
+        allocate(4);
+    }
+};
+
+TEST_P(TableSlotsClear, EverySlotOfEveryPartIsZeroed) {
+    threads = GetParam().thread_count;
+    allocate(GetParam().megabytes);
+    // Every byte written, and a store so that the clear has work to do.
+    std::memset(static_cast<void*>(ttable), 0xA5, tt_entries * sizeof(TTSlot));
+    pos.h_position = 0x1234;
+    tt_store(1, TT_EXACT, 5, 99);
+    tt_clear();
+    uint64_t written = 0;
+    for (uint64_t i = 0; i < tt_entries; ++i)
+        if (ttable[i].data.load(std::memory_order_relaxed) != 0 || ttable[i].folded_key.load(std::memory_order_relaxed) != 0)
+            ++written;
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(filled_slots(), 0u);
+    pos.h_position = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, TableSlotsClear,
+                         testing::Values(ClearCase{256, 1}, ClearCase{256, 3}, ClearCase{256, 4}, ClearCase{256, 7},
+                                         ClearCase{512, 64}, ClearCase{64, 8}),
+                         [](const testing::TestParamInfo<ClearCase>& info) {
+                             return std::to_string(info.param.megabytes) + "MbOn" +
+                                    std::to_string(info.param.thread_count) + "Threads";
+                         });
+
+#ifdef __linux__
+// The resident memory of this process, in KiB.
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// The system gives the table's pages when it is allocated, not when the
+// first search reads them: a search does not wait for them.
+TEST(TableSize, PagesAreGivenWhenTheTableIsAllocated) {
+    tt_free();
+    const long before = resident_kib();
+    ASSERT_GT(before, 0);
+    allocate(256);  // 8388608 slots, 128 MiB
+    const long after = resident_kib();
+    EXPECT_GE(after - before, 120 * 1024) << before << " KiB before, " << after << " KiB after";
+    allocate(4);
+}
+#endif
