@@ -50,10 +50,10 @@ bool hard_limit_reached(int64_t elapsed) {
 // up to min_iterative_depth only the hard limits count; after them the time
 // for the move does too.
 bool alpha_beta_must_stop() {
-    if (search.is_helper_thread) return helper_must_stop();
+    if (search.is_helper_thread) return helper_must_stop() || helper_overtaken();
     publish_repetition_rule();
     const int64_t elapsed = elapsed_ms();
-    if (hard_limit_reached(elapsed)) return true;
+    if (hard_limit_reached(elapsed) || iteration_overtaken()) return true;
     return search.iterative_depth > min_iterative_depth && elapsed > time_plan.time_for_move && !take_time_extension();
 }
 

@@ -130,6 +130,12 @@ int search_root(int depth);
 // every legal move without it), in generation order at list[1..count].
 int legal_root_moves(Move* list);
 void think(Move& out);
+// With helpers, from the main thread's second iteration on: a helper has
+// finished the main thread's current depth (or a deeper one) already. The
+// main thread then stops its iteration, which can only come to the same
+// depth later, takes the helper's and goes on from the depth after it.
+// Never during the judge's searches, nor with several lines.
+bool iteration_overtaken();
 // The search of a helper thread (number 1 and up), on the position it has
 // set up: iteration after iteration until the main thread stops it.
 void helper_search(int helper_number);

@@ -194,7 +194,12 @@ int search_root(int depth) {
     }
     const RootResult r = search_root_moves(depth, NO_CHOSEN_MOVES, keep_new_best);
     if (search.iteration_stopped) {
-        judge_stopped_iteration(r.analyzed, r.count);
+        // An iteration a helper finished first is replaced by the helper's
+        // whole one, however far the main thread came.
+        if (iteration_overtaken())
+            iteration_discarded = true;
+        else
+            judge_stopped_iteration(r.analyzed, r.count);
         return r.best;
     }
     // One move the tables keep among several is searched and shown as any
@@ -259,13 +264,21 @@ void helper_search(int helper_number) {
     reset_ordering();
     std::memset(search.PV, 0, sizeof search.PV);
     const int deepest_shown = search_limits.depth > 0 ? search_limits.depth : max_iterative_depth;
+    search.search_stopped = false;
     for (int d = 1; d <= max_iterative_depth && !main_search_is_over(); ++d) {
-        if (helper_skips(helper_number, d)) continue;
+        // A depth some thread has finished already is passed over.
+        if (helper_skips(helper_number, d) || d <= deepest_finished_depth()) continue;
         search.iterative_depth = d;
         search.iteration_stopped = false;
         ordering.follow_pv = use_pv;
         const RootResult r = search_root_moves(d, NO_CHOSEN_MOVES, learn_helper_best);
-        if (search.iteration_stopped) return;
+        if (search.iteration_stopped) {
+            // The end of the search, or of the node budget; otherwise
+            // another thread finished this depth first.
+            if (search.search_stopped || main_search_is_over()) return;
+            reset_killer_scores();
+            continue;
+        }
         if (r.analyzed > 0) finish_helper_iteration(d, pos.halfmove >= 100 ? 0 : r.best, d <= deepest_shown);
         reset_killer_scores();
     }
@@ -533,6 +546,9 @@ void take_iteration(const FinishedIteration& done, Move& out) {
 // follow its first), nor once the root found the game decided.
 bool helpers_count() { return lines_to_search() == 1 && result == 0; }
 
+// Set by think while the main thread deepens its line with helpers.
+bool overtaking = false;
+
 // After a search with helpers: when a helper finished an iteration deeper
 // than the main thread's last counted one, the move played and the line
 // shown come from the deepest of them; its line is shown last, so that the
@@ -579,7 +595,13 @@ void deepen(Move& out, bool helped) {
         search.score_dropped = false;
         iteration_discarded = false;
         const int score = search_root(d);
+        if (helped && !search.search_stopped && iteration_overtaken()) {
+            // The helper's iteration of this depth is taken at the loop's top.
+            reset_killer_scores();
+            continue;
+        }
         if (!iteration_discarded) {
+            if (helped) note_finished_depth(d);
             last_score = score;
             out = search.PV[1][1];
             keep_counted_line(d);
@@ -596,6 +618,11 @@ void deepen(Move& out, bool helped) {
 }
 
 }  // namespace
+
+bool iteration_overtaken() {
+    return overtaking && search.iterative_depth >= 2 && helpers_count() &&
+           deepest_finished_depth() >= search.iterative_depth;
+}
 
 void think(Move& out) {
     plan_move_time();
@@ -627,7 +654,9 @@ void think(Move& out) {
         // The helpers are idle: the distance tables are the main thread's.
         rank_root_moves();
         if (helped) start_helpers();
+        overtaking = helped;
         deepen(out, helped);
+        overtaking = false;
         stop_helpers();
     }
     min_iterative_depth = configured_min_depth;

@@ -102,6 +102,9 @@ uint64_t search_tb_hits();
 // A helper's check, every 16384 nodes: it tells its counts, and whether the
 // main thread's search is over.
 bool helper_must_stop();
+// At a helper's clock check: another thread has finished the depth it
+// searches, or a deeper one.
+bool helper_overtaken();
 // The main thread's search is over (stop_helpers): the helpers stop.
 bool main_search_is_over();
 
@@ -136,3 +139,12 @@ const FinishedIteration& helper_iteration(int i);
 // helper has finished so far into done when it is deeper than depth; false
 // (done unchanged) otherwise.
 bool deeper_helper_iteration(int depth, FinishedIteration& done);
+// The deepest iteration any thread has finished in the running search (0:
+// none yet; a helper's counts from its publication, the main thread's when
+// it counts one): read at the clock checks, without a lock. An iteration of
+// a depth finished already is left by the thread that searches it, since
+// it can only come to that depth later (iteration_overtaken,
+// helper_overtaken).
+int deepest_finished_depth();
+// By the main thread, for an iteration of its own that counts.
+void note_finished_depth(int depth);

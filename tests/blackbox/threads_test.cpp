@@ -116,6 +116,16 @@ TEST_F(ThreadsSession, ADepthEndsWithALegalMoveAndLegalLines) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("info depth " + std::to_string(DEEP) + " ", 0), 0u) << lines.back();
     for (const auto& line : lines) EXPECT_TRUE(line_is_legal(ENDGAME, line)) << line;
+    // The main thread leaves an iteration a helper finished first and
+    // shows the helper's: the depths shown never go back, and no iteration
+    // is announced as stopped (no limit but the depth stops this search).
+    int depth = 0;
+    for (const auto& line : lines) {
+        const int d = std::stoi(line.substr(11));
+        EXPECT_GE(d, depth) << line;
+        depth = d;
+    }
+    EXPECT_TRUE(engine.seen_starting("info string search stopped").empty());
     // The bestmove is the move of the last line shown.
     const size_t pv = lines.back().find(" pv ");
     EXPECT_EQ(lines.back().substr(pv + 4, move_of(*best).size()), move_of(*best));
