@@ -134,15 +134,20 @@ inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std
     }
 }
 
-// Captures of a bishop, rook or queen on square s: along each of its lines
-// (in the order of the directions, which is the slot order of every slider)
-// that holds a target, the first occupied square, when it is a target.
-// Every line step is positive or negative in both square numberings, so the
-// nearest square of a line is its lowest bit or its highest.
-inline void generate_slider_captures(Adder& a, int s, const PieceSteps& steps, uint64_t occupied, uint64_t targets) {
+// Captures of a bishop, rook or queen (Type) on square s: along each of its
+// lines (in the order of the directions, which is the slot order of every
+// slider) that holds a target, the first occupied square, when it is a
+// target. Every line step is positive or negative in both square numberings,
+// so the nearest square of a line is its lowest bit or its highest. The
+// lines are unrolled for the type, so that each is tested with its offset
+// in rays[s] and its sign known.
+template <int Type>
+inline void generate_slider_captures(Adder& a, int s, uint64_t occupied, uint64_t targets) {
     const auto& lines = rays[s];
-    for (int j = 0; j < steps.count; ++j) {
-        const int i = steps.direction[j];
+#pragma GCC unroll 8
+    for (int i = 1; i <= 8; ++i) {
+        // Bishops move along the even directions, rooks along the odd ones.
+        if (Type != QUEEN && (Type == BISHOP) != (i % 2 == 0)) continue;
         if ((lines[i] & targets) == 0) continue;
         const uint64_t blockers = lines[i] & occupied;
         const int bit = directions[i] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
@@ -291,8 +296,12 @@ int generate_tactical(Move* list) {
             generate_pawn<true>(a, s, c, ep);
         else if (type == KNIGHT || type == KING)
             generate_step_captures(a, s, type, (type == KNIGHT ? reach[s].knight : reach[s].king) & targets);
+        else if (type == BISHOP)
+            generate_slider_captures<BISHOP>(a, s, occupied, targets);
+        else if (type == ROOK)
+            generate_slider_captures<ROOK>(a, s, occupied, targets);
         else
-            generate_slider_captures(a, s, piece_steps[type], occupied, targets);
+            generate_slider_captures<QUEEN>(a, s, occupied, targets);
     }
     return a.count;
 }
