@@ -96,17 +96,13 @@ inline void generate_pawn(Adder& a, int s, int c, int ep) {
 struct PieceSteps {
     int count = 0;
     int step[8] = {};
-    int direction[8] = {};  // the index into directions of each step
 };
 
 constexpr std::array<PieceSteps, 8> make_piece_steps() {
     std::array<PieceSteps, 8> t{};
     for (int type = KNIGHT; type <= KING; ++type)
         for (int j = 2; j <= 9; ++j)
-            if (piece_rules[type][j] != 0) {
-                t[type].direction[t[type].count] = piece_rules[type][j];
-                t[type].step[t[type].count++] = directions[piece_rules[type][j]];
-            }
+            if (piece_rules[type][j] != 0) t[type].step[t[type].count++] = directions[piece_rules[type][j]];
     return t;
 }
 constexpr auto piece_steps = make_piece_steps();
@@ -134,6 +130,16 @@ inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std
     }
 }
 
+// Bishops move along the even directions (indices into directions), rooks
+// along the odd ones, queens along all eight, as their rules say.
+constexpr bool slides_along(int type, int i) { return type == QUEEN || (type == BISHOP) == (i % 2 == 0); }
+static_assert([] {
+    for (int type : {BISHOP, ROOK, QUEEN})
+        for (int i = 1; i <= 8; ++i)
+            if (slides_along(type, i) != (piece_rules[type][i + 1] == i)) return false;
+    return true;
+}());
+
 // Captures of a bishop, rook or queen (Type) on square s: along each of its
 // lines (in the order of the directions, which is the slot order of every
 // slider) that holds a target, the first occupied square, when it is a
@@ -146,8 +152,7 @@ inline void generate_slider_captures(Adder& a, int s, uint64_t occupied, uint64_
     const auto& lines = rays[s];
 #pragma GCC unroll 8
     for (int i = 1; i <= 8; ++i) {
-        // Bishops move along the even directions, rooks along the odd ones.
-        if (Type != QUEEN && (Type == BISHOP) != (i % 2 == 0)) continue;
+        if (!slides_along(Type, i)) continue;
         if ((lines[i] & targets) == 0) continue;
         const uint64_t blockers = lines[i] & occupied;
         const int bit = directions[i] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
