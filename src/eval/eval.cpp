@@ -467,7 +467,8 @@ int evaluate() {
         if (v > 200) v += 16;
         if (v < 150) v -= 8;
     }
-    if (v > 150 && repetition_rule_holds()) v -= 16 * pos.repeats;
+    // Without a repetition the rule takes nothing off: its clocks are not read.
+    if (v > 150 && pos.repeats != 0 && repetition_rule_holds()) v -= 16 * pos.repeats;
     return v;
 }
 
