@@ -118,8 +118,12 @@ constexpr std::array<std::array<bool, 16>, 2> make_capturable() {
 }
 constexpr auto capturable = make_capturable();
 
-// Knight and king in a full list: one step in each direction.
-inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
+// Knight and king (Type) in a full list: one step in each direction, the
+// steps unrolled so that each square is read at a known offset.
+template <int Type>
+inline void generate_stepper(Adder& a, int s, const std::array<bool, 16>& victims) {
+    constexpr PieceSteps steps = piece_steps[Type];
+#pragma GCC unroll 8
     for (int j = 0; j < steps.count; ++j) {
         const int t = s + steps.step[j];
         const int v = pos.board[t];
@@ -183,14 +187,17 @@ inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
     }
 }
 
-// Bishop, rook and queen in a full list: along each ray up to the first
-// non-empty square.
-inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
+// Bishop, rook and queen (Type) in a full list: along each ray up to the
+// first non-empty square, the rays unrolled as for the captures.
+template <int Type>
+inline void generate_slider(Adder& a, int s, const std::array<bool, 16>& victims) {
     // The thread's board is addressed from the thread pointer: read through
     // a plain pointer, a square of the ray is one load from a register.
     const int* const squares = pos.board;
-    for (int j = 0; j < steps.count; ++j) {
-        const int d = steps.step[j];
+#pragma GCC unroll 8
+    for (int i = 1; i <= 8; ++i) {
+        if (!slides_along(Type, i)) continue;
+        const int d = directions[i];
         int t = s + d;
         while (squares[t] == EMPTY) {
             a.add(s, t, 0, nullptr, 0, NORMAL);
@@ -232,10 +239,16 @@ int generate_full(Move* list) {
         const int type = type_of(p);
         if (type == PAWN)
             generate_pawn<false>(a, s, c, ep);
-        else if (type == KNIGHT || type == KING)
-            generate_stepper(a, s, piece_steps[type], victims);
+        else if (type == KNIGHT)
+            generate_stepper<KNIGHT>(a, s, victims);
+        else if (type == KING)
+            generate_stepper<KING>(a, s, victims);
+        else if (type == BISHOP)
+            generate_slider<BISHOP>(a, s, victims);
+        else if (type == ROOK)
+            generate_slider<ROOK>(a, s, victims);
         else
-            generate_slider(a, s, piece_steps[type], victims);
+            generate_slider<QUEEN>(a, s, victims);
     }
     generate_castling(a, c);
     return a.count;
