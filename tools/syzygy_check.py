@@ -40,23 +40,6 @@ def find_fathom():
     sys.exit("syzygy_check.py: fathom is not installed (apt-get install fathom)")
 
 
-def fen_of(position):
-    rows = []
-    for rank in range(7, -1, -1):
-        row, empty = "", 0
-        for file in range(8):
-            piece = position.board[rank * 16 + file]
-            if piece == ".":
-                empty += 1
-                continue
-            row += (str(empty) if empty else "") + piece
-            empty = 0
-        rows.append(row + (str(empty) if empty else ""))
-    ep = "-" if position.ep is None else "abcdefgh"[position.ep & 7] + str((position.ep >> 4) + 1)
-    return (f"{'/'.join(rows)} {'w' if position.white else 'b'} {position.castling or '-'} {ep} "
-            f"{position.halfmove} {position.fullmove}")
-
-
 def material_pieces(material):
     """The pieces of a table name, white's upper case: KBNvK as K, B, N, k."""
     white, _, black = material.partition("v")
@@ -164,10 +147,10 @@ def positions(args):
             position = random_setup(rng, pieces, white)
             if position is None or not position.legal():
                 continue
-            verdict = fathom_verdict(fathom, args.tables, fen_of(position))
+            verdict = fathom_verdict(fathom, args.tables, position.fen())
             if verdict is None or verdict[0] != "win" or int(verdict[1]) < args.min_dtz:
                 continue
-            print(f"{fen_of(position)}  # {material}, distance to zeroing {verdict[1]}", flush=True)
+            print(f"{position.fen()}  # {material}, distance to zeroing {verdict[1]}", flush=True)
             found += 1
 
 
@@ -219,7 +202,7 @@ def agreement(args):
         if position is None:
             continue
         setups.append(with_random_en_passant(rng, position))
-    fens = [fen_of(p) for p in setups]
+    fens = [p.fen() for p in setups]
     expected = [fathom_verdict(fathom, args.tables, fen) for fen in fens]
     with tempfile.TemporaryDirectory() as directory:
         os.mkdir(os.path.join(directory, "log"))

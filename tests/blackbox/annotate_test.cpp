@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "find_program.h"
 #include "live_engine.h"
 #include "tarvo_runner.h"
 
@@ -28,11 +29,7 @@ const std::string PROMOTION =
 const std::string BROKEN =
     "[Event \"Broken\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 Qh4 4. Kxe8 Qxe4+ 1-0\n\n";
 
-std::string find_pgn_extract() {
-    for (const char* path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract", "/usr/local/bin/pgn-extract"})
-        if (access(path, X_OK) == 0) return path;
-    return "";
-}
+std::string find_pgn_extract() { return find_program("pgn-extract"); }
 
 struct Extracted {
     std::string out;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "find_program.h"
 #include "console_text.h"
 #include "live_engine.h"
 #include "polyglot.h"
@@ -91,9 +92,7 @@ TEST_F(Chess960Console, CastlingTypedBothWaysListedAndSaved) {
                        "[FEN \"rk4r1/pppppppp/8/8/8/8/PPPPPPPP/RK4R1 w GAga - 0 1\"]\n\n1. O-O O-O-O *\n"),
               std::string::npos)
         << pgn;
-    std::string tool;
-    for (const char* path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract", "/usr/local/bin/pgn-extract"})
-        if (access(path, X_OK) == 0) tool = path;
+    const std::string tool = find_program("pgn-extract");
     if (tool.empty()) GTEST_SKIP() << "pgn-extract is not installed";
     const std::string command = "cd '" + dir.path() + "' && '" + tool +
                                 "' -s -Wuci --notags log/games.pgn > extract.out 2> extract.err";

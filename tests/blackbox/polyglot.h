@@ -6,14 +6,11 @@
 
 #include <string>
 
+#include "find_program.h"
 #include "tarvo_runner.h"
 
 // The adapter's path, or an empty text when it is not installed.
-inline std::string find_polyglot() {
-    for (const char* path : {"/usr/games/polyglot", "/usr/bin/polyglot", "/usr/local/bin/polyglot"})
-        if (access(path, X_OK) == 0) return path;
-    return "";
-}
+inline std::string find_polyglot() { return find_program("polyglot"); }
 
 // Writes polyglot.ini into dir: the engine under test, started in dir, and
 // no log of the adapter. Returns the file's path.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "find_program.h"
 #include "console_text.h"
 #include "tarvo_runner.h"
 #include "transcript.h"
@@ -281,11 +282,7 @@ TEST_P(GameTest, PgnConversionReadsItBack) {
     EXPECT_EQ(dir.read_file("log/games.lan"), decided ? lan : "");
 }
 
-std::string find_pgn_extract() {
-    for (const char* path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract", "/usr/local/bin/pgn-extract"})
-        if (access(path, X_OK) == 0) return path;
-    return "";
-}
+std::string find_pgn_extract() { return find_program("pgn-extract"); }
 
 struct Extracted {
     std::string out;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "live_engine.h"
+#include "find_program.h"
 #include "process.h"
 #include "referee.h"
 #include "search/syzygy.h"
@@ -32,21 +33,6 @@ const std::string SET_TABLES = "setoption name SyzygyPath value " + TABLES + "\n
 
 #define NEEDS_TABLES() \
     if (!SYZYGY_BUILT) GTEST_SKIP() << "built without the Syzygy tables"
-
-// A program on the PATH, or where Debian installs its games.
-std::string find_program(const std::string& name) {
-    std::vector<std::string> dirs;
-    if (const char* path = std::getenv("PATH")) {
-        std::stringstream ss(path);
-        std::string dir;
-        while (std::getline(ss, dir, ':'))
-            if (!dir.empty()) dirs.push_back(dir);
-    }
-    dirs.push_back("/usr/games");
-    for (const std::string& dir : dirs)
-        if (access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    return "";
-}
 
 // The tables of the test set: one win/draw/loss file each.
 int test_set_tables() {

@@ -13,28 +13,14 @@
 #include <random>
 #include <sstream>
 
+#include "find_program.h"
 #include "legality_positions.h"
 #include "rules_support.h"
 #include "tools/perft.h"
 
 namespace {
 
-// Stockfish on the PATH, or where Debian installs its games.
-std::string find_stockfish() {
-    std::vector<std::string> dirs;
-    if (const char* path = std::getenv("PATH")) {
-        std::stringstream ss(path);
-        std::string dir;
-        while (std::getline(ss, dir, ':'))
-            if (!dir.empty()) dirs.push_back(dir);
-    }
-    dirs.push_back("/usr/games");
-    for (const std::string& dir : dirs) {
-        const std::string candidate = dir + "/stockfish";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return "";
-}
+std::string find_stockfish() { return find_program("stockfish"); }
 
 char piece_letter(int p) {
     static constexpr char letters[] = " pnbrqk  PNBRQK";
