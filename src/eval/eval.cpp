@@ -369,17 +369,18 @@ namespace {
     const int other = c ^ 1;
     const PawnEntry& e = *evaluation.pawn_entry;
     int sum = e.score[c] + pos.piece_square_sum[c];
+    const uint64_t* bits = &pos.piece_bits[make_piece(c, EMPTY)];  // bits[type]: c's pieces of that type
     // A rook on a file without own pawns: 8 when the file is open, 4 when
     // only the other side has pawns on it. The files are spread over every
     // rank to pick out the rooks standing on them.
-    if (const uint64_t rooks = pos.piece_bits[make_piece(c, ROOK)]) {
+    if (const uint64_t rooks = bits[ROOK]) {
         const uint64_t no_own_pawn = rooks & uint64_t{static_cast<uint8_t>(~e.files[c])} * FILE_A_BITS;
         const uint64_t open = no_own_pawn & uint64_t{static_cast<uint8_t>(~e.files[other])} * FILE_A_BITS;
         sum += 4 * bit_count(no_own_pawn) + 4 * bit_count(open) +
                rook_seventh_weight[phase] * bit_count(rooks & seventh_rank_bits[c]);
     }
     if (phase == OPENING) {
-        uint64_t queens = pos.piece_bits[make_piece(c, QUEEN)];
+        uint64_t queens = bits[QUEEN];
         if (queens != 0) {
             const int term = queen_terms(c);
             for (; queens != 0; queens &= queens - 1) sum += term;
@@ -467,7 +468,8 @@ int evaluate() {
         if (v > 200) v += 16;
         if (v < 150) v -= 8;
     }
-    if (v > 150 && repetition_rule_holds()) v -= 16 * pos.repeats;
+    // Without a repetition the rule takes nothing off: its clocks are not read.
+    if (v > 150 && pos.repeats != 0 && repetition_rule_holds()) v -= 16 * pos.repeats;
     return v;
 }
 

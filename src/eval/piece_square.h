@@ -24,8 +24,8 @@ inline constexpr int bishop_table[8][8] = {
     {-4, 8, 4, 6, 6, 4, 8, -4},       {-8, -4, -4, -4, -4, -4, -4, -8},
 };
 
-constexpr std::array<std::array<int, 120>, 16> make_values() {
-    std::array<std::array<int, 120>, 16> t{};
+constexpr std::array<std::array<int, SQUARE_ROW>, 16> make_values() {
+    std::array<std::array<int, SQUARE_ROW>, 16> t{};
     for (int c : {BLACK, WHITE})
         for (int r = 1; r <= 8; ++r)
             for (int f = 1; f <= 8; ++f) {

@@ -65,12 +65,15 @@ bool is_attacked(int s, int c) {
     const int behind = c == WHITE ? s - 10 : s + 10;
     if (pos.board[behind - 1] == pawn || pos.board[behind + 1] == pawn) return true;
     const Reach& r = reach[s];
-    if ((pos.piece_bits[make_piece(c, KNIGHT)] & r.knight) != 0) return true;
-    if ((pos.piece_bits[make_piece(c, KING)] & r.king) != 0) return true;
-    const uint64_t queens = pos.piece_bits[make_piece(c, QUEEN)];
-    for (uint64_t b = (pos.piece_bits[make_piece(c, BISHOP)] | queens) & r.diagonal; b != 0; b &= b - 1)
+    // bits[type]: the squares of c's pieces of that type, each read at a
+    // known offset from one address.
+    const uint64_t* bits = &pos.piece_bits[make_piece(c, EMPTY)];
+    if ((bits[KNIGHT] & r.knight) != 0) return true;
+    if ((bits[KING] & r.king) != 0) return true;
+    const uint64_t queens = bits[QUEEN];
+    for (uint64_t b = (bits[BISHOP] | queens) & r.diagonal; b != 0; b &= b - 1)
         if (path_is_clear(bit_square[std::countr_zero(b)], s)) return true;
-    for (uint64_t b = (pos.piece_bits[make_piece(c, ROOK)] | queens) & r.line; b != 0; b &= b - 1)
+    for (uint64_t b = (bits[ROOK] | queens) & r.line; b != 0; b &= b - 1)
         if (path_is_clear(bit_square[std::countr_zero(b)], s)) return true;
     return false;
 }

@@ -96,17 +96,13 @@ inline void generate_pawn(Adder& a, int s, int c, int ep) {
 struct PieceSteps {
     int count = 0;
     int step[8] = {};
-    int direction[8] = {};  // the index into directions of each step
 };
 
 constexpr std::array<PieceSteps, 8> make_piece_steps() {
     std::array<PieceSteps, 8> t{};
     for (int type = KNIGHT; type <= KING; ++type)
         for (int j = 2; j <= 9; ++j)
-            if (piece_rules[type][j] != 0) {
-                t[type].direction[t[type].count] = piece_rules[type][j];
-                t[type].step[t[type].count++] = directions[piece_rules[type][j]];
-            }
+            if (piece_rules[type][j] != 0) t[type].step[t[type].count++] = directions[piece_rules[type][j]];
     return t;
 }
 constexpr auto piece_steps = make_piece_steps();
@@ -122,8 +118,12 @@ constexpr std::array<std::array<bool, 16>, 2> make_capturable() {
 }
 constexpr auto capturable = make_capturable();
 
-// Knight and king in a full list: one step in each direction.
-inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
+// Knight and king (Type) in a full list: one step in each direction, the
+// steps unrolled so that each square is read at a known offset.
+template <int Type>
+inline void generate_stepper(Adder& a, int s, const std::array<bool, 16>& victims) {
+    constexpr PieceSteps steps = piece_steps[Type];
+#pragma GCC unroll 8
     for (int j = 0; j < steps.count; ++j) {
         const int t = s + steps.step[j];
         const int v = pos.board[t];
@@ -134,15 +134,29 @@ inline void generate_stepper(Adder& a, int s, const PieceSteps& steps, const std
     }
 }
 
-// Captures of a bishop, rook or queen on square s: along each of its lines
-// (in the order of the directions, which is the slot order of every slider)
-// that holds a target, the first occupied square, when it is a target.
-// Every line step is positive or negative in both square numberings, so the
-// nearest square of a line is its lowest bit or its highest.
-inline void generate_slider_captures(Adder& a, int s, const PieceSteps& steps, uint64_t occupied, uint64_t targets) {
+// Bishops move along the even directions (indices into directions), rooks
+// along the odd ones, queens along all eight, as their rules say.
+constexpr bool slides_along(int type, int i) { return type == QUEEN || (type == BISHOP) == (i % 2 == 0); }
+static_assert([] {
+    for (int type : {BISHOP, ROOK, QUEEN})
+        for (int i = 1; i <= 8; ++i)
+            if (slides_along(type, i) != (piece_rules[type][i + 1] == i)) return false;
+    return true;
+}());
+
+// Captures of a bishop, rook or queen (Type) on square s: along each of its
+// lines (in the order of the directions, which is the slot order of every
+// slider) that holds a target, the first occupied square, when it is a
+// target. Every line step is positive or negative in both square numberings,
+// so the nearest square of a line is its lowest bit or its highest. The
+// lines are unrolled for the type, so that each is tested with its offset
+// in rays[s] and its sign known.
+template <int Type>
+inline void generate_slider_captures(Adder& a, int s, uint64_t occupied, uint64_t targets) {
     const auto& lines = rays[s];
-    for (int j = 0; j < steps.count; ++j) {
-        const int i = steps.direction[j];
+#pragma GCC unroll 8
+    for (int i = 1; i <= 8; ++i) {
+        if (!slides_along(Type, i)) continue;
         if ((lines[i] & targets) == 0) continue;
         const uint64_t blockers = lines[i] & occupied;
         const int bit = directions[i] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
@@ -173,14 +187,17 @@ inline void generate_step_captures(Adder& a, int s, int type, uint64_t hits) {
     }
 }
 
-// Bishop, rook and queen in a full list: along each ray up to the first
-// non-empty square.
-inline void generate_slider(Adder& a, int s, const PieceSteps& steps, const std::array<bool, 16>& victims) {
+// Bishop, rook and queen (Type) in a full list: along each ray up to the
+// first non-empty square, the rays unrolled as for the captures.
+template <int Type>
+inline void generate_slider(Adder& a, int s, const std::array<bool, 16>& victims) {
     // The thread's board is addressed from the thread pointer: read through
     // a plain pointer, a square of the ray is one load from a register.
     const int* const squares = pos.board;
-    for (int j = 0; j < steps.count; ++j) {
-        const int d = steps.step[j];
+#pragma GCC unroll 8
+    for (int i = 1; i <= 8; ++i) {
+        if (!slides_along(Type, i)) continue;
+        const int d = directions[i];
         int t = s + d;
         while (squares[t] == EMPTY) {
             a.add(s, t, 0, nullptr, 0, NORMAL);
@@ -222,10 +239,16 @@ int generate_full(Move* list) {
         const int type = type_of(p);
         if (type == PAWN)
             generate_pawn<false>(a, s, c, ep);
-        else if (type == KNIGHT || type == KING)
-            generate_stepper(a, s, piece_steps[type], victims);
+        else if (type == KNIGHT)
+            generate_stepper<KNIGHT>(a, s, victims);
+        else if (type == KING)
+            generate_stepper<KING>(a, s, victims);
+        else if (type == BISHOP)
+            generate_slider<BISHOP>(a, s, victims);
+        else if (type == ROOK)
+            generate_slider<ROOK>(a, s, victims);
         else
-            generate_slider(a, s, piece_steps[type], victims);
+            generate_slider<QUEEN>(a, s, victims);
     }
     generate_castling(a, c);
     return a.count;
@@ -291,8 +314,12 @@ int generate_tactical(Move* list) {
             generate_pawn<true>(a, s, c, ep);
         else if (type == KNIGHT || type == KING)
             generate_step_captures(a, s, type, (type == KNIGHT ? reach[s].knight : reach[s].king) & targets);
+        else if (type == BISHOP)
+            generate_slider_captures<BISHOP>(a, s, occupied, targets);
+        else if (type == ROOK)
+            generate_slider_captures<ROOK>(a, s, occupied, targets);
         else
-            generate_slider_captures(a, s, piece_steps[type], occupied, targets);
+            generate_slider_captures<QUEEN>(a, s, occupied, targets);
     }
     return a.count;
 }

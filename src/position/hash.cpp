@@ -6,7 +6,7 @@
 
 #include "position/position.h"
 
-uint64_t piece_keys[16][120];
+uint64_t piece_keys[16][SQUARE_ROW];
 uint64_t ep_keys[120];
 uint64_t castle_keys[256];
 uint64_t side_keys[2];

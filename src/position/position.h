@@ -54,6 +54,11 @@ constexpr int color_of(int piece) { return piece >> 3; }
 constexpr int type_of(int piece) { return piece & 7; }
 constexpr int make_piece(int color, int type) { return color * 8 + type; }
 
+// The length of the rows of the tables indexed by a piece code (or a
+// square) and then a square: 128 entries, of which the 120 squares use the
+// first, so that a row is found with a shift rather than a multiplication.
+constexpr int SQUARE_ROW = 128;
+
 // Square index of a file (1..8) and rank (1..8).
 constexpr int square_of(int file, int rank) { return 10 * (rank + 1) + file; }
 
@@ -241,7 +246,7 @@ void set_position_from(const PositionCopy& copy);
 inline int slot_index(const int* slot) { return static_cast<int>(slot - &pos.pieces[0][0]); }
 
 // Hashing.
-extern uint64_t piece_keys[16][120];
+extern uint64_t piece_keys[16][SQUARE_ROW];
 extern uint64_t ep_keys[120];
 extern uint64_t castle_keys[256];
 // A key per castling (castle_index) and rook file (1..8); 0 for the rook's

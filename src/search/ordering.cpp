@@ -14,8 +14,6 @@ namespace {
 // What scores a move apart from the previous line, read once per list: the
 // stores into the list could otherwise be taken to change them.
 struct ScoreSources {
-    bool captured;
-    bool history;
     int table_move;
     int killer1, killer2, killer3;  // 0 (no move has code 0) when killers are off
     int shift;
@@ -31,9 +29,11 @@ constexpr auto capture_score = [] {
     return t;
 }();
 
+// Captured and History: use_captured and use_history, fixed for a list.
+template <bool Captured, bool History>
 inline int ordering_score(const Move& m, const ScoreSources& src) {
     int s = 0;
-    if (src.captured && m.captured != 0) s = capture_score[m.captured][pos.board[m.from]];
+    if (Captured && m.captured != 0) s = capture_score[m.captured][pos.board[m.from]];
     if (m.code == src.table_move) s += 22000;
     if (m.code == src.killer1)
         s += 900;
@@ -41,32 +41,20 @@ inline int ordering_score(const Move& m, const ScoreSources& src) {
         s += 600;
     else if (m.code == src.killer3)
         s += 300;
-    if (src.history) s += ordering.history_table[m.from][m.to] >> src.shift;
+    if (History) s += ordering.history_table[m.from][m.to] >> src.shift;
     return s;
 }
 
-}  // namespace
-
-int score_moves(Move* list, int count, int table_move) {
-    const int p = pos.search_ply;
-    const KillerSlot& k = ordering.killers[p];
-    ScoreSources src;
-    src.captured = use_captured;
-    src.history = use_history;
-    src.table_move = table_move;
-    src.killer1 = use_killers ? k.move1 : 0;
-    src.killer2 = use_killers ? k.move2 : 0;
-    src.killer3 = use_killers ? k.move3 : 0;
-    // A shift by the width of an int or more would be undefined; counters
-    // stay below 2^30, so 31 already gives 0.
-    src.shift = search.iterative_depth < 31 ? search.iterative_depth : 31;
+// score_moves with the ordering's switches fixed for the loops.
+template <bool Captured, bool History>
+int score_list(Move* list, int count, const ScoreSources& src) {
     // The first move select_move would take, found on the way: the first of
     // the highest scores (every score is 0 or more).
     int best = 0;
     int best_score = -1;
     if (!ordering.follow_pv) {
         for (int i = 1; i <= count; ++i) {
-            const int score = ordering_score(list[i], src);
+            const int score = ordering_score<Captured, History>(list[i], src);
             list[i].score = score;
             if (score > best_score) {
                 best_score = score;
@@ -75,7 +63,7 @@ int score_moves(Move* list, int count, int table_move) {
         }
         return best;
     }
-    const int line_code = search.PV[1][p].code;
+    const int line_code = search.PV[1][pos.search_ply].code;
     bool found = false;
     for (int i = 1; i <= count; ++i) {
         Move& m = list[i];
@@ -83,7 +71,7 @@ int score_moves(Move* list, int count, int table_move) {
             m.score = 32000;
             found = true;
         } else {
-            m.score = ordering_score(m, src);
+            m.score = ordering_score<Captured, History>(m, src);
         }
         if (m.score > best_score) {
             best_score = m.score;
@@ -92,6 +80,23 @@ int score_moves(Move* list, int count, int table_move) {
     }
     ordering.follow_pv = found;
     return best;
+}
+
+}  // namespace
+
+int score_moves(Move* list, int count, int table_move) {
+    const KillerSlot& k = ordering.killers[pos.search_ply];
+    ScoreSources src;
+    src.table_move = table_move;
+    src.killer1 = use_killers ? k.move1 : 0;
+    src.killer2 = use_killers ? k.move2 : 0;
+    src.killer3 = use_killers ? k.move3 : 0;
+    // A shift by the width of an int or more would be undefined; counters
+    // stay below 2^30, so 31 already gives 0.
+    src.shift = search.iterative_depth < 31 ? search.iterative_depth : 31;
+    if (use_captured)
+        return use_history ? score_list<true, true>(list, count, src) : score_list<true, false>(list, count, src);
+    return use_history ? score_list<false, true>(list, count, src) : score_list<false, false>(list, count, src);
 }
 
 bool proves_first(const Move* list, int count, int best, int table_move) {

@@ -25,7 +25,7 @@ struct ThreadOrdering {
     // The highest counter of history_table: raised by add_history, cleared by reset_ordering.
     int history_max;
     KillerSlot killers[MAX_SEARCH_PLY];
-    int history_table[120][120];
+    int history_table[120][SQUARE_ROW];
 };
 extern THREAD_OWNED ThreadOrdering ordering;
 
