@@ -595,7 +595,7 @@ void deepen(Move& out, bool helped) {
         search.score_dropped = false;
         iteration_discarded = false;
         const int score = search_root(d);
-        if (helped && !search.search_stopped && iteration_overtaken()) {
+        if (!search.search_stopped && iteration_overtaken()) {
             // The helper's iteration of this depth is taken at the loop's top.
             reset_killer_scores();
             continue;

@@ -53,12 +53,6 @@ std::atomic<bool> main_search_over{false};
 // The deepest iteration a thread finished in the running search.
 std::atomic<int> deepest_finished{0};
 
-void raise_finished_depth(int depth) {
-    int known = deepest_finished.load(std::memory_order_relaxed);
-    while (depth > known && !deepest_finished.compare_exchange_weak(known, depth, std::memory_order_relaxed)) {
-    }
-}
-
 // The root position of the search, written by the main thread before it
 // raises the search number, read by the helpers after they see it.
 PositionCopy root;
@@ -249,12 +243,16 @@ void share_node_limit(uint64_t limit, bool helped) {
 void publish_finished_iteration(const FinishedIteration& done) {
     std::lock_guard<std::mutex> lock(finished_mutex);
     own_record->finished = done;
-    raise_finished_depth(done.depth);
+    note_finished_depth(done.depth);
 }
 
 int deepest_finished_depth() { return deepest_finished.load(std::memory_order_relaxed); }
 
-void note_finished_depth(int depth) { raise_finished_depth(depth); }
+void note_finished_depth(int depth) {
+    int known = deepest_finished.load(std::memory_order_relaxed);
+    while (depth > known && !deepest_finished.compare_exchange_weak(known, depth, std::memory_order_relaxed)) {
+    }
+}
 
 bool helper_overtaken() { return deepest_finished.load(std::memory_order_relaxed) >= search.iterative_depth; }
 

@@ -146,5 +146,6 @@ bool deeper_helper_iteration(int depth, FinishedIteration& done);
 // it can only come to that depth later (iteration_overtaken,
 // helper_overtaken).
 int deepest_finished_depth();
-// By the main thread, for an iteration of its own that counts.
+// A thread finished an iteration of this depth: the main thread for one of
+// its own that counts, a helper as it publishes one.
 void note_finished_depth(int depth);
